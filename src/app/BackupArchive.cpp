@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
@@ -731,6 +732,23 @@ QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &T
     return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
 }
 
+QString ArchiveNameRefused(const QString &Name)
+{
+    if (Name.contains(QChar(0)))
+        return Translate(QStringLiteral("ArchiveNameNul"));
+    if (Name.contains(u'/'))
+        return VadFormat(Translate(QStringLiteral("ArchiveNameSlash")), {Name});
+    // A name of dots alone would name the folder itself or the one above it;
+    // a name that is only a suffix would be hidden from the user's file lists.
+    const QString stem = Name.chopped(std::min<qsizetype>(Name.size(), 4));
+    if (std::all_of(stem.cbegin(), stem.cend(), [](QChar C) { return C == u'.'; }))
+        return VadFormat(Translate(QStringLiteral("ArchiveNameDots")), {Name});
+    const qsizetype bytes = QFile::encodeName(Name).size();
+    if (bytes > NAME_MAX)
+        return VadFormat(Translate(QStringLiteral("ArchiveNameTooLong")), {qint64(NAME_MAX), qint64(bytes)});
+    return QString();
+}
+
 namespace {
 
 // The stems the program sets records aside under, numbered from 2 where the
@@ -1093,7 +1111,9 @@ bool TArchiveFolder::Remove(const QString &Name)
     }
     // Only the file listed: whatever took its name since stays.
     if (!it->IsAt(FFolder.Fd())) {
-        errno = EEXIST;
+        struct stat now {};
+        errno = ::fstatat(FFolder.Fd(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT ? ENOENT
+                                                                                                          : EEXIST;
         return false;
     }
     if (::unlinkat(FFolder.Fd(), name.constData(), 0) != 0)
@@ -1101,6 +1121,20 @@ bool TArchiveFolder::Remove(const QString &Name)
     FFiles.erase(it);
     FNames.removeOne(Name);
     return true;
+}
+
+bool TArchiveFolder::MayRemove(const QString &Name) const
+{
+    const QByteArray name = QFile::encodeName(Name);
+    const auto it = std::find_if(FFiles.cbegin(), FFiles.cend(), [&name](const TFolderEntry &E) { return E.Name == name; });
+    struct stat folder {};
+    if (!FFolder.IsOpen() || it == FFiles.cend() || ::fstat(FFolder.Fd(), &folder) != 0)
+        return false;
+    // The system's own answer counts the access list and a disk that takes no writes.
+    if (::faccessat(FFolder.Fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t me = ::geteuid();
+    return !(folder.st_mode & S_ISVTX) || me == 0 || it->Stat.st_uid == me || folder.st_uid == me;
 }
 
 TFolderFile TArchiveFolder::Open(const QString &Name, QString &Why) const
@@ -1346,7 +1380,7 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &
             Error += u'\n' + notice;
         return nullptr;
     }
-    auto staged = std::make_unique<TImportStaging>(std::move(staging));
+    auto staged = std::make_unique<TImportStaging>(std::move(staging), true);
     if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error)) {
         if (!notice.isEmpty())
             Error += u'\n' + notice;

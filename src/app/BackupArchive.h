@@ -41,6 +41,11 @@ QString DateFileName(const QDate &Date);
 // (Backup) or ".bir" (Export) appended unless it already ends so (any case);
 // an empty text gives DateFileName or "VadBirExport.bir".
 QString BackupArchiveName(const QString &Typed, TBackupType Type, const QDate &Today);
+// Why Name (as BackupArchiveName gives it, ending with its suffix) cannot be
+// a file's name, in the interface's words naming what is wrong and what to
+// do: a "/" or a NUL in it, nothing but dots before the suffix, more bytes
+// than a name may have. Empty when it can.
+QString ArchiveNameRefused(const QString &Name);
 
 // The files of the documents folder Doc a backup writes, by the program's own
 // names, never by a listing: records "VadBir.sqlite", "VadBirGroup.dat" and
@@ -153,8 +158,13 @@ public:
     // The folder listed, open; -1 when none is.
     int Fd() const { return FFolder.Fd(); }
     // Removes Name where it still is the file listed (else errno EEXIST, the
-    // name left as it stands); false with errno otherwise.
+    // name left as it stands, or ENOENT when nothing stands there); false with
+    // errno otherwise.
     bool Remove(const QString &Name);
+    // Whether this user may remove Name, listed here: the folder takes the
+    // user's writes (its mode, its access list, a disk that takes writes) and,
+    // where it is sticky, the file or the folder is the user's (root may).
+    bool MayRemove(const QString &Name) const;
     // Name opened through the folder listed, only where it still is the file
     // listed. Otherwise not open, and Why says in the interface's words what
     // took its name (a link, another file); empty when nothing stands there.

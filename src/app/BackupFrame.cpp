@@ -9,6 +9,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/ProgramNames.h"
+#include "foundation/SystemErrorWords.h"
 #include "foundation/Public.h"
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
@@ -215,6 +216,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     RestoreDelSB->installEventFilter(this);
     restoreBox->addWidget(RestoreDelSB);
     QObject::connect(RestoreDelSB, &QPushButton::clicked, this, [this] { RestoreDelSBClick(); });
+    QObject::connect(RestoreFileListView, &QListWidget::currentItemChanged, this, [this] { UpdateDeleteButton(); });
     ClientBox->addWidget(Splitter1, 1);
 
     // Tab goes down the screen, then to ✓ and ✗: the name, the places, the
@@ -241,6 +243,7 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     });
     if (VadLang)
         VadLang->Translate(this);
+    NoFileText = NoFileLabel->text();
 }
 
 TBackupFrame::~TBackupFrame() { delete MessageBoxFrame; }
@@ -377,6 +380,9 @@ void TBackupFrame::StorageSDCardSBClick(int Type)
     BackupLayout->setVisible(writes && !UseStore());
     RestoreLayout->setVisible(!writes);
     LeftOutLabel->setVisible(false);
+    // A drive's or the store's empty list says the plain words.
+    EmptyListWords.clear();
+    NoFileLabel->setText(NoFileText);
     if (DriveStorage())
         return DriveSelectService();
     if (UseStore()) {
@@ -436,7 +442,36 @@ void TBackupFrame::ListLocalArchives()
     }
     LeftOutLabel->setText(leftOut.join(u'\n'));
     LeftOutLabel->setVisible(!leftOut.isEmpty());
+    // An import that finds no exchange archive beside full backups says
+    // which kind it lists, and where the others are restored.
+    EmptyListWords.clear();
+    if (BackupType == TBackupType::Import && RestoreFileListView->count() == 0) {
+        const TTrust restorable = NameTrust(TProgramName::Archive);
+        TArchiveFolder full;
+        bool found = full.List(NowPath(), TBackupType::Restore, restorable) && !full.Names().isEmpty();
+        if (!found && NowStorageType == 1 && other.IsOpen())
+            found = full.List(HeldPath(other, QString()), TBackupType::Restore, restorable) && !full.Names().isEmpty();
+        if (found)
+            EmptyListWords = VadFormat(Translate(QStringLiteral("ImportListsExchangeOnly")),
+                                       {Translate(QStringLiteral("MenuRestore"))});
+    }
+    NoFileLabel->setText(EmptyListWords.isEmpty() ? NoFileText : EmptyListWords);
+    UpdateDeleteButton();
 }
+
+bool TBackupFrame::MayDelete(const QListWidgetItem *Item) const
+{
+    if (!Item || !UseSDCard())
+        return true; // nothing chosen is said; a drive or the store answers for itself
+    const QVariant name = Item->data(Qt::UserRole);
+    const TListedAt at = name.isValid() ? TListedAt(Item->data(Qt::UserRole + 1).toInt()) : TListedAt::Local;
+    if (at == TListedAt::OtherRecords)
+        return false;
+    const TArchiveFolder &from = at == TListedAt::OtherBackup ? OtherArchives : LocalArchives;
+    return from.MayRemove(name.isValid() ? name.toString() : Item->text());
+}
+
+void TBackupFrame::UpdateDeleteButton() { RestoreDelSB->setEnabled(MayDelete(RestoreFileListView->currentItem())); }
 
 QString TBackupFrame::chosenName(const QListWidgetItem *Item)
 {
@@ -505,6 +540,11 @@ void TBackupFrame::OkButtonAction()
     FormToOp();
     if (BackupType == TBackupType::Backup || BackupType == TBackupType::Export) {
         BackupFileName = BackupArchiveName(BackupFileEdit->text(), BackupType, NowDate());
+        // Refused before anything is written, naming what is wrong with it.
+        if (const QString refused = ArchiveNameRefused(BackupFileName); !refused.isEmpty()) {
+            MessageBoxFrameShow(refused, false, 180);
+            return;
+        }
         ModalResult = mrOk;
         if (UseStore()) {
             // Nothing goes to the store before the user agrees.
@@ -520,7 +560,8 @@ void TBackupFrame::OkButtonAction()
     }
     QListWidgetItem *sel = RestoreFileListView->currentItem();
     if (!sel) {
-        MessageBoxFrameShow(Translate(QStringLiteral("NoBackupFile")), true);
+        MessageBoxFrameShow(EmptyListWords.isEmpty() ? Translate(QStringLiteral("NoBackupFile")) : EmptyListWords, true,
+                            EmptyListWords.isEmpty() ? 140 : 180);
         return;
     }
     if (UseStore() && !StoreRestoreCountOk())
@@ -639,7 +680,8 @@ void TBackupFrame::Backup()
     op.LastBackupDate = backupDayNumber(NowDate());
     if (op.BackupItem[0])
         op.LastBirModify = false;
-    QString text = DoneText() + u'\n' + ShownPath(NowPath()).Words();
+    QString text = DoneText() + u'\n' +
+                   VadFormat(Translate(QStringLiteral("ArchiveMadeAt")), {BackupFileName, ShownPath(NowPath()).Words()});
     // The archive is complete, but the user must know what is not in it and
     // that the records did not open again.
     if (!note.isEmpty())
@@ -757,6 +799,9 @@ void TBackupFrame::RestoreDelSBClick()
         MessageBoxFrameShow(Translate(QStringLiteral("NoSelFile")), false);
         return;
     }
+    // The button is off for what the user may not delete; a key never gets past it either.
+    if (!MayDelete(sel))
+        return;
     BackupFileName = UseSDCard() ? chosenName(sel) : sel->text();
     if (!PlatformConfirm(this, Translate(QStringLiteral("DeleteDlg")) + u'\n' + sel->text()))
         return;
@@ -776,14 +821,34 @@ void TBackupFrame::Delete()
     // it is still that file.
     // The other set of records is never removed from here.
     TArchiveFolder &from = ChosenAt == TListedAt::OtherBackup ? OtherArchives : LocalArchives;
-    if (ChosenAt == TListedAt::OtherRecords || IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/') ||
-        !from.Remove(BackupFileName)) {
-        MessageBoxFrameShow(Translate(QStringLiteral("DeleteError")), false);
-        return;
-    }
+    if (ChosenAt == TListedAt::OtherRecords || IsUnsafeEntryName(BackupFileName) || BackupFileName.contains(u'/'))
+        return DeleteRefused(EPERM);
+    if (!from.Remove(BackupFileName))
+        return DeleteRefused(errno);
     delete RestoreFileListView->currentItem();
     NoFileLabel->setVisible(RestoreFileListView->count() == 0);
     MessageBoxFrameShow(Translate(QStringLiteral("DeleteOk")) + BackupFileName, false);
+}
+
+void TBackupFrame::DeleteRefused(int Error)
+{
+    const TFolder &folder = ChosenAt == TListedAt::OtherBackup ? OtherBackupFolder() : BackupFolder();
+    const QString where = NowStorageType == 1 ? ShownPath(HeldPath(folder, QString())).Words() : ShownPath(NowPath()).Words();
+    // The name as the user knows it: with its folder.
+    const QString shown = NowStorageType == 1 ? ShownPath(HeldPath(folder, BackupFileName)).Words()
+                                              : ShownPath(NowPath() + BackupFileName).Words();
+    const QString todo = Error == ENOENT                     ? Translate(QStringLiteral("DeleteTodoGone"))
+                         : Error == EACCES || Error == EPERM ? VadFormat(Translate(QStringLiteral("DeleteTodoRights")), {where})
+                                                             : Translate(QStringLiteral("DeleteTodoDisk"));
+    QString text = Translate(QStringLiteral("DeleteError")) + u'\n';
+    if (Error == EEXIST) // another file took the name since the list was made
+        text += VadFormat(Translate(QStringLiteral("DeleteNotListed")), {shown});
+    else
+        text += VadFormat(Translate(QStringLiteral("DeleteFailed")), {shown, SystemErrorWords(Error)}) + u'\n' + todo;
+    // What stands in the folder now is what the list shows.
+    if (Error == ENOENT || Error == EEXIST)
+        ListLocalArchives();
+    MessageBoxFrameShow(text, false, 180);
 }
 
 void TBackupFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)

@@ -125,6 +125,16 @@ private:
     enum class TListedAt { Local, OtherBackup, OtherRecords };
     // Lists the local storage's archives, with the other place's after them.
     void ListLocalArchives();
+    // What an empty list says: the default words, or, where an import finds
+    // full backups only, which kind it lists and where those are restored.
+    QString NoFileText;
+    QString EmptyListWords;
+    // 刪除 acts only on an archive the user may delete: never on the other
+    // set of records, nor where the folder keeps the user from it.
+    void UpdateDeleteButton();
+    bool MayDelete(const QListWidgetItem *Item) const;
+    // Says why BackupFileName was not deleted (errno Error) and refreshes the list.
+    void DeleteRefused(int Error);
     // The chosen row's archive name and where it lies.
     TListedAt ChosenAt = TListedAt::Local;
     QString chosenName(const QListWidgetItem *Item);

@@ -1376,11 +1376,16 @@ void TBirDBFrame::BackupFrameShow(int Type)
             OnModify();
         QString error;
         const TVadTreeViewItem *g = BirGroup->Selected();
-        const int imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error);
+        int present = 0;
+        const int imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error, OutsideDBTimeLimitMs, &present);
         if (imported < 0)
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error);
-        else if (imported == 0)
+        else if (!error.isEmpty())
             MessageBoxFrameShow(error);
+        else if (staged->OtherSet())
+            MessageBoxFrameShow(VadFormat(Translate(QStringLiteral("ImportDoneOther")), {imported, present}));
+        else
+            MessageBoxFrameShow(VadFormat(Translate(QStringLiteral("ImportDone")), {imported}));
         BirGroupTreeViewChange();
     });
 }

@@ -7,6 +7,8 @@
 #include "core/DBFiles.h"
 #include "core/RestoreJournal.h"
 #include "core/VadDB.h"
+#include "core/OutsideDB.h"
+#include "ui/GraphicsHelper.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
@@ -24,6 +26,8 @@
 #include <QtSql/QSqlRecord>
 
 #include <cerrno>
+#include <cstring>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -161,6 +165,156 @@ private:
     QStringList FColumns;
     QSqlQuery FInsert, FSelect;
     bool FHasSource = false;
+};
+
+// Whether two blobs hold the same bytes, each read through SQLite's blob I/O
+// a megabyte at a time. Raises EVadDBError when one cannot be read.
+bool sameBlobs(const QSqlDatabase &A, const QString &TableA, const QString &ColumnA, qint64 RowA,
+               const QSqlDatabase &B, const QString &TableB, const QString &ColumnB, qint64 RowB)
+{
+    struct TBlob {
+        sqlite3_blob *Blob = nullptr;
+        ~TBlob() { sqlite3_blob_close(Blob); }
+    } a, b;
+    sqlite3 *ha = SQLiteHandle(A), *hb = SQLiteHandle(B);
+    if (!ha || !hb)
+        throw EVadDBError(QStringLiteral("no SQLite connection"));
+    if (sqlite3_blob_open(ha, "main", TableA.toUtf8().constData(), ColumnA.toUtf8().constData(), RowA, 0, &a.Blob) !=
+        SQLITE_OK)
+        throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(ha)));
+    if (sqlite3_blob_open(hb, "main", TableB.toUtf8().constData(), ColumnB.toUtf8().constData(), RowB, 0, &b.Blob) !=
+        SQLITE_OK)
+        throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(hb)));
+    const int size = sqlite3_blob_bytes(a.Blob);
+    if (sqlite3_blob_bytes(b.Blob) != size)
+        return false;
+    QByteArray ca(1 << 20, Qt::Uninitialized), cb(1 << 20, Qt::Uninitialized);
+    for (int at = 0; at < size; at += int(ca.size())) {
+        const int n = std::min<int>(int(ca.size()), size - at);
+        if (sqlite3_blob_read(a.Blob, ca.data(), n, at) != SQLITE_OK)
+            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(ha)));
+        if (sqlite3_blob_read(b.Blob, cb.data(), n, at) != SQLITE_OK)
+            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(hb)));
+        if (std::memcmp(ca.constData(), cb.constData(), size_t(n)) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Where a person's photo is kept: in its row where that holds one, else the
+// person's latest photo row beside it; of a file that may lack either.
+struct TPhotoSQL {
+    QString Length; // its length, NULL for none
+    QString Bytes;  // its bytes
+    QString Table;  // 'Bir' or 'BirAttach'
+    QString Row;    // the row there
+};
+
+TPhotoSQL photoSQL(bool InRow, bool Beside)
+{
+    const QString item = QLatin1String(BirPhotoItem);
+    const QString beside = QStringLiteral("(SELECT %1 FROM BirAttach WHERE iBirKey=Bir.iKey AND tItem='") + item +
+                           QStringLiteral("' ORDER BY iKey DESC LIMIT 1)");
+    const QString held = QStringLiteral("length(Bir.bPhoto)>0");
+    if (InRow && Beside)
+        return {BirPhotoLengthSQL(),
+                QStringLiteral("CASE WHEN %1 THEN Bir.bPhoto ELSE %2 END").arg(held, beside.arg(QStringLiteral("bAttach"))),
+                QStringLiteral("CASE WHEN %1 THEN 'Bir' ELSE 'BirAttach' END").arg(held),
+                QStringLiteral("CASE WHEN %1 THEN Bir.iKey ELSE %2 END").arg(held, beside.arg(QStringLiteral("iKey")))};
+    if (InRow)
+        return {QStringLiteral("CASE WHEN %1 THEN length(Bir.bPhoto) END").arg(held),
+                QStringLiteral("CASE WHEN %1 THEN Bir.bPhoto END").arg(held), QStringLiteral("'Bir'"),
+                QStringLiteral("Bir.iKey")};
+    if (Beside)
+        return {beside.arg(QStringLiteral("length(bAttach)")), beside.arg(QStringLiteral("bAttach")),
+                QStringLiteral("'BirAttach'"), beside.arg(QStringLiteral("iKey"))};
+    return {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")};
+}
+
+// Finds whether a person of the other set stands in the records already:
+// one whose every field of Columns is the same (the comparison as SQLite
+// makes it, under the records' column types), with the same photo or none.
+// A photo up to the picture bound is compared in SQL, a larger one a
+// megabyte at a time.
+class TPersonsThere {
+public:
+    TPersonsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
+        : FSrc(Src), FDst(Dst), FRead(Src), FFind(Dst), FFindBytes(Dst), FWhere(Src), FWhereThere(Dst)
+    {
+        const QStringList srcCols = exportColumns(Src, QStringLiteral("Bir"));
+        const TPhotoSQL src = photoSQL(srcCols.contains(QLatin1String("bPhoto")),
+                                       !exportColumns(Src, QStringLiteral("BirAttach")).isEmpty());
+        const TPhotoSQL dst = photoSQL(true, true);
+        QStringList reads, tests;
+        for (const QString &c : Columns) {
+            reads << exportQuoted(c);
+            tests << exportQuoted(c) + QStringLiteral(" IS ?");
+        }
+        reads << src.Length << QStringLiteral("CASE WHEN (%1)<=%2 THEN %3 END").arg(src.Length).arg(PictureMaxBytes).arg(src.Bytes);
+        tests << QStringLiteral("(%1) IS ?").arg(dst.Length);
+        prepare(FRead, QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
+        const QString find = QStringLiteral("SELECT iKey FROM Bir WHERE %1").arg(tests.join(QStringLiteral(" AND ")));
+        prepare(FFind, find + u';');
+        prepare(FFindBytes, find + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
+        prepare(FWhere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(src.Table, src.Row));
+        prepare(FWhereThere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(dst.Table, dst.Row));
+        FColumns = int(Columns.size());
+    }
+
+    bool Has(qint64 Key)
+    {
+        FRead.addBindValue(Key);
+        if (!FRead.exec() || !FRead.next())
+            throw EVadDBError(DBErrorText(FRead.lastError()));
+        const QVariant length = FRead.value(FColumns), bytes = FRead.value(FColumns + 1);
+        const bool large = !length.isNull() && length.toLongLong() > PictureMaxBytes;
+        QSqlQuery &find = !length.isNull() && !large ? FFindBytes : FFind;
+        for (int i = 0; i <= FColumns; ++i)
+            find.addBindValue(FRead.value(i));
+        FRead.finish();
+        if (&find == &FFindBytes)
+            find.addBindValue(bytes);
+        if (!find.exec())
+            throw EVadDBError(DBErrorText(find.lastError()));
+        QList<qint64> found;
+        while (find.next())
+            found << find.value(0).toLongLong();
+        find.finish();
+        if (!large || found.isEmpty())
+            return !found.isEmpty();
+        const auto [table, row] = where(FWhere, Key);
+        for (const qint64 k : found) {
+            const auto [tableThere, rowThere] = where(FWhereThere, k);
+            if (sameBlobs(FSrc, table, column(table), row, FDst, tableThere, column(tableThere), rowThere))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static void prepare(QSqlQuery &Q, const QString &Sql)
+    {
+        Q.setForwardOnly(true);
+        if (!Q.prepare(Sql))
+            throw EVadDBError(DBErrorText(Q.lastError()));
+    }
+    static QString column(const QString &Table)
+    {
+        return Table == QLatin1String("Bir") ? QStringLiteral("bPhoto") : QStringLiteral("bAttach");
+    }
+    static std::pair<QString, qint64> where(QSqlQuery &Q, qint64 Key)
+    {
+        Q.addBindValue(Key);
+        if (!Q.exec() || !Q.next())
+            throw EVadDBError(DBErrorText(Q.lastError()));
+        std::pair<QString, qint64> at{Q.value(0).toString(), Q.value(1).toLongLong()};
+        Q.finish();
+        return at;
+    }
+
+    QSqlDatabase FSrc, FDst;
+    QSqlQuery FRead, FFind, FFindBytes, FWhere, FWhereThere;
+    int FColumns = 0;
 };
 
 // Writes the exchange database built in Work as Name in Dir as the one
@@ -340,8 +494,9 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
 
 QString TImportStaging::File() const { return FFolder.At() + QLatin1String(kExchangeName); }
 
-int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs)
+int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs, int *Present)
 {
+    int present = 0;
     const QDeadlineTimer deadline(TimeLimitMs);
     const QString file = Staged.File();
     // The people's rows need about as much room as the file that brings them.
@@ -392,6 +547,16 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
             if (!ins.prepare(insSql))
                 throw EVadDBError(DBErrorText(ins.lastError()));
 
+            // The thumbnail is no field of its own: it follows the photo, made
+            // by each copy of the program when it gets to it.
+            std::unique_ptr<TPersonsThere> there;
+            if (Staged.OtherSet()) {
+                QStringList compared = cols;
+                compared.removeAll(QStringLiteral("bPhoto"));
+                compared.removeAll(QStringLiteral("bPhotos"));
+                there = std::make_unique<TPersonsThere>(src, dst, compared);
+            }
+
             TRowCopier attach(src, dst, QStringLiteral("BirAttach"), QStringLiteral("iBirKey"));
             std::vector<std::unique_ptr<TRowCopier>> subs, subAttach;
             for (const char *kind : AttachTable) {
@@ -423,6 +588,11 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                 throw EVadDBError(DBErrorText(people.lastError()));
             while (people.next()) {
                 const qint64 oldKey = people.value(0).toLongLong();
+                // Those added before count too: a person twice in the other set comes once.
+                if (there && there->Has(oldKey)) {
+                    ++present;
+                    continue;
+                }
                 const bool big = people.value(1).toBool();
                 QStringList later; // the blobs that follow in chunks
                 bool photoBeside = false;
@@ -480,7 +650,9 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
         }
         src.close();
     }
-    if (count == 0)
+    if (count == 0 && present == 0)
         Error = Translate(QStringLiteral("ImportNoPersons"));
+    if (Present)
+        *Present = present;
     return count;
 }

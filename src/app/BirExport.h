@@ -52,16 +52,23 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
 // documents folder meanwhile is read. The folder goes with the object.
 class TImportStaging {
 public:
-    explicit TImportStaging(TRestoreFolder &&Folder) : FFolder(std::move(Folder)) {}
+    // OtherSet: the file is a copy of the user's other set of records, whose
+    // persons the records in use may hold already.
+    explicit TImportStaging(TRestoreFolder &&Folder, bool OtherSet = false)
+        : FFolder(std::move(Folder)), FOtherSet(OtherSet)
+    {
+    }
     ~TImportStaging() { FFolder.Remove(); }
     TImportStaging(const TImportStaging &) = delete;
     TImportStaging &operator=(const TImportStaging &) = delete;
     const TRestoreFolder &Folder() const { return FFolder; }
     // The exchange file through the folder's descriptor.
     QString File() const;
+    bool OtherSet() const { return FOtherSet; }
 
 private:
     TRestoreFolder FFolder;
+    bool FOtherSet;
 };
 
 // Copies the people of the staged exchange database into group Group of the
@@ -73,6 +80,15 @@ private:
 // refuses the import before anything is copied. One transaction: on failure
 // nothing is copied, Error says why (a full disk in the interface's words)
 // and the result is -1; otherwise the result is the number of people copied,
-// and when that is 0 Error says that the archive held none.
+// and when that is 0 and none stood there already Error says that the
+// archive held none.
+// From the other set (Staged.OtherSet()), a person already in the records (in
+// any group) is not added again: one whose every saved field equals one
+// there, all columns of Bir but the key, the group and the thumbnail (made
+// from the photo, when each copy of the program gets to it), the photo
+// compared wherever it is kept; the counts of sub-records are fields too, so
+// a person with other records there is added with them. Present, when given,
+// is the number of persons so left out. An exchange archive's persons are
+// all added, as often as it is imported.
 int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error,
-              qint64 TimeLimitMs = OutsideDBTimeLimitMs);
+              qint64 TimeLimitMs = OutsideDBTimeLimitMs, int *Present = nullptr);

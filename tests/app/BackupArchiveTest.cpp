@@ -20,6 +20,8 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <cerrno>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QtSql/QSqlError>
@@ -50,6 +52,106 @@ TEST(AppBackupArchive, ArchiveNames)
     };
     for (const TCase &c : cases)
         EXPECT_EQ(BackupArchiveName(QString::fromUtf8(c.Typed), c.Type, day), QString::fromUtf8(c.Name)) << c.Typed;
+}
+
+// A name no file may have is refused, saying what is wrong with it; any
+// other passes, the longest a name may be included.
+TEST(AppBackupArchive, NamesNoFileMayHave)
+{
+    const auto said = [](const char *Key, const QString &Name) {
+        return VadFormat(Translate(QLatin1String(Key)), {Name});
+    };
+    const QString longest = QString(251, u'a') + QStringLiteral(".zip");
+    const QString tooLong = QString(84, QChar(0x540D)) + QStringLiteral(".zip"); // 名: 3 bytes each
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b.zip");
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("20260307.zip"), QString()},
+        {QStringLiteral("my backup (2).ZIP"), QString()},
+        {QStringLiteral("名冊.bir"), QString()},
+        {QStringLiteral(".a.zip"), QString()},
+        {QStringLiteral("a\\b.zip"), QString()},
+        {longest, QString()},
+        {QStringLiteral("a/b.zip"), said("ArchiveNameSlash", QStringLiteral("a/b.zip"))},
+        {QStringLiteral("/x.bir"), said("ArchiveNameSlash", QStringLiteral("/x.bir"))},
+        {nul, Translate(QStringLiteral("ArchiveNameNul"))},
+        {QStringLiteral(".zip"), said("ArchiveNameDots", QStringLiteral(".zip"))},
+        {QStringLiteral("..zip"), said("ArchiveNameDots", QStringLiteral("..zip"))},
+        {QStringLiteral("....bir"), said("ArchiveNameDots", QStringLiteral("....bir"))},
+        {longest.left(251) + QStringLiteral("a.zip"),
+         VadFormat(Translate(QStringLiteral("ArchiveNameTooLong")), {qint64(255), qint64(256)})},
+        {tooLong, VadFormat(Translate(QStringLiteral("ArchiveNameTooLong")), {qint64(255), qint64(256)})},
+    };
+    for (const auto &[name, refused] : cases)
+        EXPECT_EQ(ArchiveNameRefused(name), refused) << name.toStdString();
+}
+
+// Whether the user may delete a listed archive is the system's answer: as
+// another user, not in a sticky folder another owns, unless the file is the
+// user's; not in a folder the user may not write; yes in the user's own.
+TEST(AppBackupArchive, AnArchiveMayBeRemovedWhereTheSystemLetsTheUser)
+{
+    if (!apptest::runningAsRoot() || !::getpwnam("nobody"))
+        GTEST_SKIP() << "needs root to play the user nobody";
+    const passwd *nobody = ::getpwnam("nobody");
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    struct Case {
+        const char *folder;
+        mode_t mode;
+        bool folderTheirs; // the folder is nobody's, else root's
+        const char *file;
+        bool fileTheirs;
+        bool removable;
+    };
+    const Case cases[] = {
+        {"sticky", 01777, false, "roots.bir", false, false},
+        {"sticky", 01777, false, "theirs.bir", true, true},
+        {"closed", 0755, false, "roots.bir", false, false},
+        {"own", 0700, true, "theirs.bir", true, true},
+        {"own", 0700, true, "roots.bir", false, true},
+    };
+    for (const Case &c : cases) {
+        const QString folder = tmp.path() + u'/' + QLatin1String(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + u'/' + QLatin1String(c.file);
+        writeFile(file, "x");
+        if (c.fileTheirs)
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        if (c.folderTheirs)
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+    }
+    // In a child as nobody: a bit of each case's answer, and bit 6 where an
+    // answer is not what the system then does.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(255);
+        int bits = 0, n = 0;
+        for (const Case &c : cases) {
+            TArchiveFolder f;
+            f.List(tmp.path() + u'/' + QLatin1String(c.folder), TBackupType::Import, TTrust::AnyFile);
+            const QString name = QLatin1String(c.file);
+            const bool may = f.Names().contains(name) && f.MayRemove(name);
+            bits |= int(may) << n++;
+            if (f.Remove(name) != may)
+                bits |= 1 << 6;
+        }
+        ::_exit(bits);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int bits = WEXITSTATUS(status);
+    ASSERT_NE(bits, 255) << "could not become nobody";
+    EXPECT_FALSE(bits & (1 << 6)) << "an answer differs from what the system does";
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + '/' + c.file);
+        EXPECT_EQ(bool(bits & (1 << n++)), c.removable);
+    }
 }
 
 TEST(AppBackupArchive, UnsafeEntryNames)

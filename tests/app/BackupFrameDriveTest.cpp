@@ -5,6 +5,7 @@
 #include "BackupTestUtil.h"
 #include "FakeCloud.h"
 #include "ProgramChild.h"
+#include "foundation/VadFormat.h"
 #include "SharedTmpRestore.h"
 #include "SharedTmpUpload.h"
 #include "ShellTestEnv.h"
@@ -113,6 +114,28 @@ TEST_F(AppBackupDrive, ListsTheDriveFolderByMode)
     chooseDrive("StorageDropBoxSB");
     EXPECT_EQ(oauth.Opened.size(), 1);
     EXPECT_EQ(listed(), QStringList{"c.bir"});
+}
+
+// The import's words about full backups beside it belong to the local
+// folder: a drive with no exchange archive says the plain words, in the list
+// and on ✓.
+TEST_F(AppBackupDrive, AnEmptyDriveImportSaysThePlainWords)
+{
+    const QString kind = VadFormat(Translate(QStringLiteral("ImportListsExchangeOnly")), {Translate(QStringLiteral("MenuRestore"))});
+    writeFile(BackupPath + QStringLiteral("20260307.zip"), "x");
+    apptest::TFakeDrive fake(TDriveKind::DropBox);
+    const QString id = fake.Add(QStringLiteral("DidIriz"), true);
+    fake.Add(QStringLiteral("a.zip"), false, id, "x");
+    useFake(fake);
+    show(TBackupType::Import);
+    ASSERT_EQ(frame->NoFileLabel->text(), kind);
+    chooseDrive("StorageDropBoxSB");
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(frame->NoFileLabel->isVisible());
+    EXPECT_NE(frame->NoFileLabel->text().toStdString(), kind.toStdString());
+    clickOk();
+    EXPECT_EQ(message().toStdString(), Translate(QStringLiteral("NoBackupFile")).toStdString());
+    dismiss();
 }
 
 TEST_F(AppBackupDrive, BackupToANewDriveThenRestore)

@@ -8,6 +8,7 @@
 #include "app/BirDB.h"
 #include "app/BirExport.h"
 #include "foundation/FuncFiles.h"
+#include "foundation/SystemErrorWords.h"
 #include "ui/MenuFrame.h"
 #include "foundation/VadFormat.h"
 #include "ui/DialogHooks.h"
@@ -257,6 +258,137 @@ TEST_F(AppBackupFrame, StoragesListsAndDelete)
     frameHost->SendKey(Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(frame->ModalResult, mrCancel);
+}
+
+// A delete the system refuses names the archive with its folder, why and
+// what to do, and the list then shows what stands there: one gone since the
+// list was made, or another file put at its name, which stays as it is.
+TEST_F(AppBackupFrame, ARefusedDeleteSaysWhichFileWhyAndWhatToDo)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const QString &File)> meanwhile;
+        QString said;
+        QStringList after;
+    };
+    const QString file = BackupPath + QStringLiteral("old.zip");
+    const QString shown = QDir::toNativeSeparators(file);
+    const Case cases[] = {
+        {"gone since it was listed", [](const QString &File) { ASSERT_TRUE(QFile::remove(File)); },
+         Translate(QStringLiteral("DeleteError")) + u'\n' +
+             VadFormat(Translate(QStringLiteral("DeleteFailed")), {shown, SystemErrorWords(ENOENT)}) + u'\n' +
+             Translate(QStringLiteral("DeleteTodoGone")),
+         {QStringLiteral("keep.zip")}},
+        {"another file put at its name",
+         [this](const QString &File) {
+             writeFile(dir.filePath(QStringLiteral("new.zip")), "new");
+             ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("new.zip"))).constData(),
+                                QFile::encodeName(File).constData()),
+                       0);
+         },
+         Translate(QStringLiteral("DeleteError")) + u'\n' + VadFormat(Translate(QStringLiteral("DeleteNotListed")), {shown}),
+         {QStringLiteral("keep.zip"), QStringLiteral("old.zip")}},
+    };
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, "old");
+        writeFile(BackupPath + QStringLiteral("keep.zip"), "keep");
+        show(TBackupType::Restore);
+        ASSERT_EQ(listed(), (QStringList{QStringLiteral("keep.zip"), QStringLiteral("old.zip")}));
+        ASSERT_EQ(frame->RestoreFileListView->currentRow(), 1);
+        ASSERT_NO_FATAL_FAILURE(c.meanwhile(file));
+        ASSERT_TRUE(tabTo(frame->RestoreDelSB));
+        QString asked;
+        answerByKeys(true, asked);
+        key(Qt::Key_Space);
+        EXPECT_TRUE(asked.endsWith(QStringLiteral("old.zip"))) << asked.toStdString();
+        EXPECT_EQ(message(), c.said);
+        dismiss();
+        EXPECT_EQ(closed, 0);
+        EXPECT_EQ(listed(), c.after);
+        if (QFileInfo::exists(file))
+            EXPECT_EQ(readFile(file), QByteArray("new"));
+        QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+        QFile::remove(file);
+    }
+}
+
+// 備份完成！ names the archive written and its folder; a typed name no file
+// may have is refused before anything is written, naming what is wrong with
+// it (not an earlier archive), and the screen stays for another name. By
+// keys: the name typed over the one proposed, Enter.
+TEST_F(AppBackupFrame, TheBackupNamesItsArchiveAndRefusesANameNoFileMayHave)
+{
+    const QString shownFolder = QDir::toNativeSeparators(BackupPath);
+    const QString longStem(90, QChar(0x540D)); // 名: 270 bytes, 274 with ".zip"
+    struct Case {
+        QString typed;
+        QString said;
+        bool written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a/b"), VadFormat(Translate(QStringLiteral("ArchiveNameSlash")), {QStringLiteral("a/b.zip")}), false},
+        {QStringLiteral(".."), VadFormat(Translate(QStringLiteral("ArchiveNameDots")), {QStringLiteral("...zip")}), false},
+        {longStem, VadFormat(Translate(QStringLiteral("ArchiveNameTooLong")), {qint64(255), qint64(274)}), false},
+        {QStringLiteral("mine"),
+         Translate(QStringLiteral("BackupOk")) + u'\n' +
+             VadFormat(Translate(QStringLiteral("ArchiveMadeAt")), {QStringLiteral("mine.zip"), shownFolder}),
+         true},
+    };
+    soft->SysOp->BackupItem = {true, false, false};
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    show(TBackupType::Backup);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), frame->BackupFileEdit);
+        key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : c.typed)
+            QTest::sendKeyEvent(QTest::Click, frame->BackupFileEdit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_EQ(frame->BackupFileEdit->text(), c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(message(), c.said);
+        EXPECT_EQ(QDir(BackupPath).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  c.written ? QStringList{QStringLiteral("mine.zip")} : QStringList());
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([this] { return !frame->MessageBoxFrame->isVisible(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        EXPECT_EQ(closed, c.written ? 1 : 0);
+    }
+}
+
+// An import that finds full backups but no exchange archive says which kind
+// it lists and where full backups are restored, under the list and at ✓.
+TEST_F(AppBackupFrame, AnImportAmongFullBackupsSaysWhichKindItLists)
+{
+    const QString words = VadFormat(Translate(QStringLiteral("ImportListsExchangeOnly")), {Translate(QStringLiteral("MenuRestore"))});
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    // Nothing at all there: the words for an empty place.
+    show(TBackupType::Import);
+    EXPECT_TRUE(frame->NoFileLabel->isVisible());
+    EXPECT_NE(frame->NoFileLabel->text(), words);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+
+    writeFile(BackupPath + QStringLiteral("20260307.zip"), "x");
+    show(TBackupType::Import);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(frame->NoFileLabel->isVisible());
+    EXPECT_EQ(frame->NoFileLabel->text(), words);
+    // The restore lists the full backup, and says nothing of the kind.
+    show(TBackupType::Restore);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("20260307.zip")});
+    EXPECT_FALSE(frame->NoFileLabel->isVisible());
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
+
+    show(TBackupType::Import);
+    ASSERT_EQ(QApplication::focusWidget(), frame->RestoreFileListView);
+    key(Qt::Key_Return);
+    EXPECT_EQ(message(), words);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([this] { return closed == 1; }));
 }
 
 // The restore list offers only the user's own archives that no one else may
@@ -532,6 +664,44 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
     QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(imported, -2);
+}
+
+// An import from the records screen's + by keys says how many persons it
+// added.
+TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
+{
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
+    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Yan', 2)"));
+    const int xia = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Xia'"));
+    const int yan = count(QStringLiteral("SELECT iKey FROM Bir WHERE tName='Yan'"));
+    QString error;
+    ASSERT_TRUE(BirExport(*soft->VadDB, {xia, yan}, error)) << error.toStdString();
+    show(TBackupType::Export);
+    clickOk();
+    dismiss();
+    ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
+    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto records = std::make_unique<TBirDBFrame>();
+    TBirDBFrame &f = *records;
+    f.BindRoot();
+    f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
+    f.ShowFrame(QString(), {});
+    ASSERT_NO_FATAL_FAILURE(openImportByKeys(f));
+    QString asked;
+    answerByKeys(true, asked);
+    ASSERT_NO_FATAL_FAILURE(okByKeys(*f.BackupFrame));
+    EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("BirImportDlg")))) << asked.toStdString();
+    ASSERT_TRUE(testutil::waitDetached(f.BackupFrame));
+    ASSERT_TRUE(testutil::waitFor([&f] { return f.MessageBoxFrame && f.MessageBoxFrame->isVisible(); }))
+        << "the import says nothing";
+    EXPECT_EQ(f.MessageBoxFrame->CaptionLabel->text(), VadFormat(Translate(QStringLiteral("ImportDone")), {2}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people + 2);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&f] { return !f.MessageBoxFrame->isVisible(); }));
+    f.Close();
 }
 
 // An import onto a disk too full for it, from the records screen's "+" menu as a

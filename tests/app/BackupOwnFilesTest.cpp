@@ -444,26 +444,42 @@ TEST_F(AppBackupOwnFiles, ARestoreReplacesWhatStandsAtANameAsItself)
 }
 
 // A listed archive that another user has since replaced, by a file of their
-// own or a link: the delete removes neither, says it failed, and keeps the
-// screen; the archive that is still the one listed goes.
+// own or a link: the delete removes neither, says which file another has
+// taken the name of, and keeps the screen; the archive that is still the
+// one listed goes.
 TEST_F(AppBackupOwnFiles, ADeleteRemovesOnlyTheFileListed)
 {
     for (const char *f : {"a.zip", "b.zip", "c.zip"})
         writeFile(BackupPath + QLatin1String(f), "the runner's archive");
     show(TBackupType::Restore);
     ASSERT_EQ(listed(), QStringList({QStringLiteral("a.zip"), QStringLiteral("b.zip"), QStringLiteral("c.zip")}));
-    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("a.zip"), QString(), "their own archive"));
-    ASSERT_NO_FATAL_FAILURE(putOver(BackupPath + QStringLiteral("b.zip"), privateDir + QStringLiteral("own.zip")));
-    for (int row : {0, 1}) {
-        SCOPED_TRACE(row);
-        frame->RestoreFileListView->setCurrentRow(row);
+    // Put over the name once listed, each is refused, said with its folder,
+    // and no longer offered: it is not the runner's archive.
+    struct Case {
+        const char *name;
+        std::function<void(const QString &)> putThere;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"a.zip", [](const QString &At) { putOver(At, QString(), "their own archive"); },
+         {QStringLiteral("b.zip"), QStringLiteral("c.zip")}},
+        {"b.zip", [this](const QString &At) { putOver(At, privateDir + QStringLiteral("own.zip")); },
+         {QStringLiteral("c.zip")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QLatin1String(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.putThere(BackupPath + name));
+        frame->RestoreFileListView->setCurrentRow(int(listed().indexOf(name)));
         QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
-        EXPECT_EQ(message(), Translate(QStringLiteral("DeleteError")));
+        EXPECT_EQ(message(), Translate(QStringLiteral("DeleteError")) + u'\n' +
+                                 VadFormat(Translate(QStringLiteral("DeleteNotListed")),
+                                           {QDir::toNativeSeparators(BackupPath + name)}));
         dismiss();
+        EXPECT_EQ(listed(), c.after);
     }
     EXPECT_EQ(readFile(BackupPath + QStringLiteral("a.zip")), QByteArray("their own archive"));
     EXPECT_EQ(QFileInfo(BackupPath + QStringLiteral("b.zip")).symLinkTarget(), privateDir + QStringLiteral("own.zip"));
-    frame->RestoreFileListView->setCurrentRow(2);
     QTest::mouseClick(frame->RestoreDelSB, Qt::LeftButton);
     EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("c.zip"));
     dismiss();

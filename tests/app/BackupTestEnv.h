@@ -3,10 +3,16 @@
 // folders inside the test's folder, the dialog hooks kept and put back, and
 // the taps and reads the screen tests share.
 #include "AppTestEnv.h"
+#include "MessageBoxProbe.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "app/BackupFrame.h"
+#include "app/BirDB.h"
 #include "ui/DialogHooks.h"
+#include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 
 #include <QtSql/QSqlError>
 #include <QtTest/QTest>
@@ -97,6 +103,68 @@ protected:
         QSqlQuery q(soft->VadDB->VadBirDB->Database());
         EXPECT_TRUE(q.exec(Sql)) << Sql.toStdString();
         return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // A key pressed and let go as a person types it, on whatever has the keys.
+    void key(Qt::Key Key, Qt::KeyboardModifiers Mods = {})
+    {
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : host.get();
+        QTest::keyPress(to, Key, Mods);
+        QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), Key, Mods);
+    }
+    // Tab until W has the keys; false when it never comes round.
+    bool tabTo(QWidget *W)
+    {
+        for (int n = 0; n < 60 && QApplication::focusWidget() != W; ++n)
+            key(Qt::Key_Tab);
+        return QApplication::focusWidget() == W;
+    }
+    // The records screen's + by Tab and Space, then 匯入部分生日 by the arrows
+    // and Enter: the import's screen, open with the keys on its list.
+    void openImportByKeys(TBirDBFrame &F)
+    {
+        ASSERT_TRUE(tabTo(F.BirMenuButton)) << "Tab never reaches +";
+        key(Qt::Key_Space);
+        TMenuFrame *menu = F.MenuFrame;
+        ASSERT_TRUE(menu && menu->IsAttached()) << "+ opens no menu";
+        ASSERT_TRUE(testutil::waitFor([menu] { return QApplication::focusWidget() == menu->MenuListView; }));
+        const QString line = Translate(QStringLiteral("MenuBirImport"));
+        for (int n = 0; n < 10 && !(menu->MenuListView->currentItem() && menu->MenuListView->currentItem()->text() == line); ++n)
+            key(Qt::Key_Down);
+        ASSERT_EQ(menu->MenuListView->currentItem()->text(), line);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitDetached(menu));
+        ASSERT_TRUE(testutil::waitFor([&F] { return F.BackupFrame && F.BackupFrame->IsAttached(); }))
+            << "the line opens no import screen";
+        TBackupFrame *b = F.BackupFrame;
+        ASSERT_TRUE(testutil::waitFor([b] { return QApplication::focusWidget() == b->RestoreFileListView; }));
+    }
+    // The next question the program asks, answered by keys once it has them
+    // on its button that changes nothing: Tab and Enter for OK, else Enter.
+    // Its words go into Asked.
+    void answerByKeys(bool Ok, QString &Asked)
+    {
+        DialogHooks.Confirm = nullptr;
+        auto *poll = new QTimer(host.get());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, Ok, &Asked] {
+            auto *q = dynamic_cast<TMessageDlgFrame *>(msgtest::shownBox());
+            if (!q || QApplication::focusWidget() != q->CancelButton)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            Asked = q->CaptionLabel->text();
+            if (Ok)
+                key(Qt::Key_Tab);
+            key(Qt::Key_Return);
+        });
+        poll->start();
+    }
+    // Tab to ✓ of screen B, then Enter.
+    void okByKeys(TBackupFrame &B)
+    {
+        ASSERT_TRUE(tabTo(B.OkButton)) << "Tab never reaches ✓";
+        key(Qt::Key_Return);
     }
 
     QString oldBackup, oldDownload, oldTemp;

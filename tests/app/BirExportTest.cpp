@@ -8,6 +8,8 @@
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
 #include "common/SQLiteHeapLimit.h"
+#include "core/DBBir.h"
+#include "foundation/HeldFolder.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/VadFormat.h"
@@ -186,6 +188,126 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
     EXPECT_EQ(import(1), 0);
     EXPECT_EQ(error, Translate(QStringLiteral("ImportNoPersons")));
     EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + 4);
+}
+
+// From the user's other set of records, a person already in the records in
+// use is not added again: every saved field the same, whatever the group, the
+// thumbnail (each copy makes its own) or where the photo is kept. Another
+// field, another photo, other sub-records (their counts are fields too) or
+// another tag make another person, added with what it has; a person twice
+// there comes once. Photos past the bound are compared without being held.
+TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
+{
+    const auto sql = [](const QSqlDatabase &Db, const QString &Text) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec(Text)) << Text.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    const QString records = DocPath + QStringLiteral("VadBir.sqlite");
+    const QString pristine = dir.filePath(QStringLiteral("pristine.sqlite"));
+    const QString otherDir = dir.filePath(QStringLiteral("other"));
+    const QString other = otherDir + QStringLiteral("/VadBir.sqlite");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    soft->VadDB->CloseDB();
+    ASSERT_TRUE(QFile::copy(records, pristine));
+    soft->VadDB->OpenDB();
+    const QString pastBound = testutil::PastBoundBlobSQL('P');
+    // Bob's photo past the bound, kept beside his row as the program keeps it.
+    const auto bigPhotoBeside = [&](const QSqlDatabase &Db) {
+        sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=%1 WHERE tName='Bob'").arg(pastBound));
+        MoveBirPhotoBeside(Db, b);
+    };
+    const QString besideRow = QStringLiteral("FROM BirAttach WHERE iBirKey=%1 AND tItem='bPhoto'").arg(b);
+
+    struct Case {
+        const char *what;
+        std::function<void(const QSqlDatabase &)> here, there;
+        int added;
+    };
+    const auto none = [](const QSqlDatabase &) {};
+    const Case cases[] = {
+        {"the same persons, one of them in another group here",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET iGroup=9 WHERE tName='Alice'")); }, none, 0},
+        {"a thumbnail made there only",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhotos=x'FFD8FFD9' WHERE tName='Bob'")); }, 0},
+        {"the same photo",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); }, none, 0},
+        {"another photo of the same length",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); },
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0D' WHERE tName='Bob'")); }, 1},
+        {"one more divination there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'b9')").arg(b));
+             sql(Db, QStringLiteral("UPDATE Bir SET iDivinCount=1 WHERE tName='Bob'"));
+         },
+         1},
+        {"another tag", none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); }, 1},
+        {"a new person, twice there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             for (int i = 0; i < 2; ++i)
+                 sql(Db, QStringLiteral("INSERT INTO Bir (tName, iGroup, rBirDate) VALUES ('Dora', 4, 12345.5)"));
+         },
+         1},
+        {"a photo past the bound, beside its row here and in it there",
+         bigPhotoBeside,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=(SELECT bAttach %1) WHERE tName='Bob'").arg(besideRow));
+             sql(Db, QStringLiteral("DELETE ") + besideRow);
+         },
+         0},
+        {"another photo past the bound of the same length",
+         bigPhotoBeside,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=%1 WHERE tName='Bob'").arg(testutil::PastBoundBlobSQL('Q')));
+             sql(Db, QStringLiteral("DELETE ") + besideRow);
+         },
+         1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        // The records in use as they were, changed as the case has them here.
+        soft->VadDB->CloseDB();
+        for (const char *side : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(records + QLatin1String(side));
+        ASSERT_TRUE(QFile::copy(pristine, records));
+        soft->VadDB->OpenDB();
+        QSqlDatabase here = soft->VadDB->VadBirDB->Database();
+        ASSERT_NO_FATAL_FAILURE(k.here(here));
+        // The other set: a copy, changed as the case has it there.
+        QFile::remove(other);
+        sql(here, QStringLiteral("VACUUM INTO '%1'").arg(other));
+        int theirs = 0;
+        {
+            TSQLDB conn(QStringLiteral("OtherSet"));
+            QSqlDatabase db = conn.Database();
+            db.setDatabaseName(other);
+            ASSERT_TRUE(db.open());
+            ASSERT_NO_FATAL_FAILURE(k.there(db));
+            theirs = column(db, QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+            db.close();
+        }
+        const int before = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+        const TFolder folder = FolderAt(otherDir);
+        const TFolderFile file(folder, QStringLiteral("VadBir.sqlite"), TTrust::OwnFile);
+        std::unique_ptr<TImportStaging> s = StageRecordsForImport(folder.Fd(), QStringLiteral("VadBir.sqlite"), file,
+                                                                  DocFolder(), error);
+        ASSERT_TRUE(s) << error.toStdString();
+        int present = -1;
+        {
+            testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
+            EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error, OutsideDBTimeLimitMs, &present), k.added)
+                << error.toStdString();
+        }
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(present, theirs - k.added);
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + k.added);
+        // Bob added with the divination he has there.
+        const bool divination = QLatin1String(k.what) == QLatin1String("one more divination there");
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin d JOIN Bir p ON d.iBirKey=p.iKey "
+                                       "WHERE p.iGroup=5 AND d.tItem='b9'")),
+                  QStringList{QString::number(int(divination))});
+    }
 }
 
 // Person by person the import gives back exactly what was exported: the

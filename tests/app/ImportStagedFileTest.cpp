@@ -251,8 +251,9 @@ protected:
 // a link to the runner's private records over the exchange file's name in
 // the documents folder, or moves the import's folder away and puts a link to
 // the runner's private folder (with an exchange file of private records) at
-// its name. Ann and Bo are imported once each, nothing of Eve's, nothing is
-// said but what the import says, and the private folder stays as it was.
+// its name. Ann and Bo are imported once each, nothing of Eve's, the import
+// says it added those two and nothing more, and the private folder stays as
+// it was.
 TEST_F(AppImportStaged, TheRecordsScreenImportsThePersonsItChecked)
 {
     struct TCase {
@@ -273,7 +274,8 @@ TEST_F(AppImportStaged, TheRecordsScreenImportsThePersonsItChecked)
             ASSERT_NO_FATAL_FAILURE(reset());
             bool held = false;
             const QString said = run({c.At, skip}, c.Act, held);
-            EXPECT_EQ(said.toStdString(), "\nAnn 1, Bo 1, Eve 0");
+            EXPECT_EQ(said.toStdString(),
+                      QString(VadFormat(Translate(QStringLiteral("ImportDone")), {2}) + QStringLiteral("\nAnn 1, Bo 1, Eve 0")).toStdString());
             EXPECT_EQ(apptest::folderChanges(privateBefore, apptest::folderState(mine)), std::string());
             if (!held)
                 break;

@@ -21,6 +21,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -319,8 +320,13 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
         QTest::mouseClick(b->OkButton, Qt::LeftButton);
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked.takeFirst().endsWith(item));
-        // The screen closes by its own timer; the records screen imports.
+        // The screen closes by its own timer; the records screen imports and says so.
         ASSERT_TRUE(testutil::waitDetached(b));
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }));
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
+                  VadFormat(Translate(QStringLiteral("ImportDoneOther")), {seedPersons, 0}));
+        QTest::mouseClick(f->MessageBoxFrame->OkButton, Qt::LeftButton);
+        ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName LIKE 'Other-%'")), seedPersons);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
         // The other set is as it was, side file and all; no import folder stays.
@@ -328,6 +334,114 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
         EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
     }
     f->Close();
+}
+
+// The two sets brought together by keys, as the records screen's + offers
+// it: both began with the same sample persons, so only the one person of
+// the other set not in use comes across (33 + 31 gives 34), and the words
+// say how many came and how many stood there already; a second import adds
+// none.
+TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
+{
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    // The other set: the samples and P1 (P2 and P3 gone); the set in use:
+    // the samples and three persons of its own.
+    {
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE tName IN ('P2','P3')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir")) && q.next());
+        ASSERT_EQ(q.value(0).toInt(), seedPersons - 2);
+        q.finish();
+        db.close();
+    }
+    const int samples = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    ASSERT_EQ(samples, seedPersons - 3) << "the set in use does not begin with the samples";
+    for (const char *name : {"U1", "U2", "U3"})
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('%1', 1)").arg(QLatin1String(name)));
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)});
+    const auto otherBefore = folderDigest(otherDocs);
+
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto f = recordsScreen();
+    struct Round {
+        const char *what;
+        int added, there;
+    };
+    for (const Round &r : {Round{"first import", 1, samples}, Round{"second import", 0, samples + 1}}) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
+        TBackupFrame &b = *f->BackupFrame;
+        ASSERT_NE(b.RestoreFileListView->currentItem(), nullptr);
+        ASSERT_EQ(b.RestoreFileListView->currentItem()->text(), item);
+        QString asked;
+        answerByKeys(true, asked);
+        ASSERT_NO_FATAL_FAILURE(okByKeys(b));
+        EXPECT_TRUE(asked.endsWith(item)) << asked.toStdString();
+        // The screen closes by its own timer; the records screen imports and says so.
+        ASSERT_TRUE(testutil::waitDetached(&b));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), samples + 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='P1'")), 1);
+        EXPECT_EQ(folderDigest(otherDocs), otherBefore);
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
+            << "the import says nothing";
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
+                  VadFormat(Translate(QStringLiteral("ImportDoneOther")), {r.added, r.there}));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+    }
+    f->Close();
+}
+
+// The import's list of a user with two sets: the other set of records is
+// offered to import but never to delete (刪除 is off while it is chosen, so
+// Tab passes from it to ✓); the user's own archives of both backup folders
+// are deleted from it.
+TEST_F(AppTwoRecordSets, TheImportListOffersNoDeleteOnTheOtherRecords)
+{
+    writeZip(BackupPath + QStringLiteral("a.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    writeZip(otherBackup + QStringLiteral("b.bir"), {{QStringLiteral("VadBirExport.sqlite"), "x"}});
+    const QString inFolder = Translate(QStringLiteral("ArchiveInFolder"));
+    const QString records = VadFormat(Translate(QStringLiteral("OtherRecordsItem")),
+                                      {shown(otherDocs + QStringLiteral("VadBir.sqlite"))});
+    const auto otherBefore = folderDigest(otherDocs);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    show(TBackupType::Import);
+    ASSERT_EQ(listed(), (QStringList{VadFormat(inFolder, {QStringLiteral("a.bir"), shown(BackupPath)}),
+                                     VadFormat(inFolder, {QStringLiteral("b.bir"), shown(otherBackup)}), records}));
+    QListWidget *list = frame->RestoreFileListView;
+    struct Row {
+        int row;
+        bool deletes;
+    };
+    for (const Row &r : {Row{2, false}, Row{0, true}, Row{1, true}}) {
+        SCOPED_TRACE(r.row);
+        list->setFocus();
+        ASSERT_NO_FATAL_FAILURE(chooseRow(r.row));
+        EXPECT_EQ(frame->RestoreDelSB->isEnabled(), r.deletes);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), r.deletes ? static_cast<QWidget *>(frame->RestoreDelSB) : frame->OkButton);
+    }
+    // Space on 刪除 deletes b.bir of the other backup folder once asked.
+    ASSERT_EQ(QApplication::focusWidget(), frame->RestoreDelSB);
+    QString asked;
+    answerByKeys(true, asked);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("DeleteDlg")))) << asked.toStdString();
+    EXPECT_EQ(message(), Translate(QStringLiteral("DeleteOk")) + QStringLiteral("b.bir"));
+    EXPECT_FALSE(QFileInfo::exists(otherBackup + QStringLiteral("b.bir")));
+    EXPECT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("a.bir")));
+    EXPECT_EQ(folderDigest(otherDocs), otherBefore);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([this] { return !frame->MessageBoxFrame->isVisible(); }));
+    EXPECT_EQ(closed, 0);
+    QTest::mouseClick(frame->CancelButton, Qt::LeftButton);
 }
 
 } // namespace
