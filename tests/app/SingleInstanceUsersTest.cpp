@@ -35,6 +35,8 @@
 using apptest::TProgramChild;
 using apptest::TProgramFolder;
 
+// Its own names: another test of the lock has helpers of the same names.
+namespace siusers {
 namespace {
 
 QString runningText(const QString &Docs = DocPath)
@@ -448,3 +450,5 @@ TEST(AppSingleInstanceUsers, AnotherUsersEntryAtTheLockNameNeverStopsTheStart)
         }
     }
 }
+
+} // namespace siusers
