@@ -21,7 +21,7 @@
 
 #include <pwd.h>
 
-namespace rootviewer {
+namespace viewersandbox {
 
 // How long the program may take for a step: the browser engine's first start
 // on a loaded machine included.
@@ -219,7 +219,7 @@ int seccompMode(qint64 Pid)
     return -1;
 }
 
-TEST(RootViewer, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
+TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "the start as root needs the tests to run as root";
@@ -242,7 +242,7 @@ TEST(RootViewer, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
     const std::string about = openAbout(p, keyboard);
     ASSERT_EQ(about, "") << p.story();
     QString text;
-    EXPECT_TRUE(p.said(QStringLiteral("text "), &text) && text.contains(QStringLiteral("©"))) << p.story();
+    EXPECT_TRUE(p.said(QStringLiteral("text "), &text) && text.contains(QStringLiteral("命理"))) << p.story();
     ASSERT_TRUE(p.child().running()) << p.story();
     type(p, keyboard, Qt::Key_Escape);
     ASSERT_TRUE(p.said(QStringLiteral("hidden HtmlViewFrame"))) << p.story();
@@ -260,7 +260,7 @@ TEST(RootViewer, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
 
 // Another user (nobody, with a home of its own) starts the same program: its
 // viewer's page is drawn by a process in the browser's sandbox.
-TEST(RootViewer, AnotherUsersViewerKeepsTheSandbox)
+TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
 {
     if (!apptest::runningAsRoot())
         GTEST_SKIP() << "playing another user needs the tests to run as root";
@@ -294,4 +294,4 @@ TEST(RootViewer, AnotherUsersViewerKeepsTheSandbox)
     EXPECT_TRUE(p.child().endedWell()) << p.story();
 }
 
-} // namespace rootviewer
+} // namespace viewersandbox
