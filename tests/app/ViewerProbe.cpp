@@ -11,6 +11,7 @@
 //   probe: painted               that page's pixels are on the screen
 //   probe: text WORDS            the page's text, on one line
 //   probe: ended STATUS          the page's process ended (QWebEnginePage's status)
+//   probe: message WORDS         a message box shows these words, on one line
 // Nothing is said in a process that is not the program's (the browser's own
 // helper processes inherit the preload).
 #include <QtCore/QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
@@ -137,6 +139,12 @@ public:
             if (name.endsWith(QLatin1String("Frame")) || name == QLatin1String("ToastMainLayout") ||
                 name == QLatin1String("WaitImage"))
                 say((shown ? QStringLiteral("shown ") : QStringLiteral("hidden ")) + name);
+            // The box's words are in its caption once it is up.
+            if (shown && name == QLatin1String("MessageBoxFrame"))
+                QTimer::singleShot(0, w, [w] {
+                    if (auto *caption = w->findChild<QLabel *>(QStringLiteral("CaptionLabel")))
+                        say(QStringLiteral("message ") + caption->text().simplified());
+                });
             break;
         }
         default:

@@ -1,13 +1,15 @@
 // The report viewer as root and as another user: the real program, started
 // with nothing in its environment about the browser's sandbox on an X server
 // of the test's own, opens ≡ · 關於 and a report by keys typed on that
-// server's keyboard. As root both pages are drawn, the program runs on and
-// then closes as a user closes it (options written, the folder's lock gone);
-// another user's viewer keeps the browser's sandbox.
+// server's keyboard. As root both pages are drawn, a page whose process is
+// killed is said in words, the program runs on and then closes as a user
+// closes it (options written, the folder's lock gone); another user's viewer
+// keeps the browser's sandbox.
 #include "ProgramChild.h"
 #include "common/XKeyboard.h"
 #include "common/XServer.h"
 
+#include "app/AppStart.h"
 #include "app/SingleInstance.h"
 #include "core/SoftSysOp.h"
 
@@ -19,6 +21,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <pwd.h>
 
 namespace viewersandbox {
@@ -56,7 +59,7 @@ public:
     bool said(const QStringList &Heads, QString *Rest = nullptr, QString *Head = nullptr)
     {
         bool found = false;
-        QTest::qWaitFor(
+        return QTest::qWaitFor(
             [&] {
                 const bool ended = read(20);
                 const QString out = child_.out().mid(from_);
@@ -75,8 +78,8 @@ public:
                         }
                 return ended;
             },
-            kStepMs);
-        return found;
+            kStepMs) &&
+               found;
     }
     bool said(const QString &Head, QString *Rest = nullptr) { return said(QStringList{Head}, Rest); }
     // The widget the program's keys go to as it last said.
@@ -250,6 +253,28 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
 
     const std::string report = openReport(p, keyboard);
     ASSERT_EQ(report, "") << p.story();
+    ASSERT_TRUE(p.child().running()) << p.story();
+
+    // The process drawing the report is killed (as for memory): the program
+    // says so in its words, Enter takes the box away, and it runs on.
+    QString pid;
+    ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
+    ASSERT_GT(pid.toLongLong(), 0) << p.story();
+    p.mark();
+    ASSERT_EQ(::kill(pid_t(pid.toLongLong()), SIGKILL), 0);
+    QString said;
+    ASSERT_TRUE(p.said(QStringLiteral("message "), &said)) << "nothing is said\n" << p.story();
+    // The program's texts read here from a folder of their own: the child's
+    // stays as its own start left it.
+    QTemporaryDir texts;
+    AppInit(programIn(texts.path()));
+    const int lang = TSysOp().LangID;
+    const QString ended =
+        apptest::textIn(lang, "PageProcessEnded", {apptest::textIn(lang, "PageEndKilled", {})}).simplified();
+    EXPECT_EQ(said, ended) << p.story();
+    ASSERT_TRUE(p.child().running()) << p.story();
+    type(p, keyboard, Qt::Key_Return);
+    ASSERT_TRUE(p.said(QStringLiteral("hidden MessageBoxFrame"))) << p.story();
     ASSERT_TRUE(p.child().running()) << p.story();
 
     ASSERT_TRUE(escapeToClose(p, keyboard)) << "the program does not close by Escape\n" << p.story();
