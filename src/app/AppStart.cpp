@@ -102,6 +102,22 @@ void AppInit(const QString &BaseDir)
     SweOpen(ephePath);
 }
 
+namespace {
+constexpr char kNoSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
+// The switch is the program's own, not set by whoever started it.
+bool sandboxSwitchOurs = false;
+} // namespace
+
+void AppBrowserSandbox()
+{
+    // Chromium asks the real user; a set-user-id start has root's powers by
+    // the effective one. A switch set by the caller stays as it is.
+    if ((::getuid() != 0 && ::geteuid() != 0) || qEnvironmentVariableIsSet(kNoSandbox))
+        return;
+    qputenv(kNoSandbox, "1");
+    sandboxSwitchOurs = true;
+}
+
 void AppInitBrowser()
 {
     static bool done = false;
@@ -111,6 +127,12 @@ void AppInitBrowser()
     // The default profile keeps its cache in memory: nothing on the disk.
     QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
     p->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
+    // The engine has read the switch as it started: a program this one opens
+    // (the viewer of a saved PDF) decides on its own sandbox.
+    if (sandboxSwitchOurs) {
+        qunsetenv(kNoSandbox);
+        sandboxSwitchOurs = false;
+    }
 }
 
 void AppDone()

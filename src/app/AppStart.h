@@ -15,6 +15,10 @@ extern const char *const AppAcceptLanguage;
 // pictures, the language object, device services, the ephemeris folder. Needs the
 // QApplication. Safe to call again: folders are set anew, the rest only once.
 void AppInit(const QString &BaseDir = QString());
+// Chromium will not start as root inside its sandbox and ends the whole
+// program instead: for root, and for root only, the report viewer runs
+// without it. First thing in main, before anything can start the engine.
+void AppBrowserSandbox();
 // The browser's default profile (its cache in memory): the language list.
 // Starts the browser engine, so it runs before the first report viewer, once.
 void AppInitBrowser();

@@ -79,6 +79,7 @@ constexpr int kRestartWaitMs = 30000;
 
 int main(int argc, char **argv)
 {
+    AppBrowserSandbox();
     // The report browser shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RegisterReportScheme();

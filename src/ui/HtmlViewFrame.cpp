@@ -23,6 +23,7 @@
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
+#include <QtWebEngineCore/QWebEngineLoadingInfo>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWebEngineCore/QWebEngineSettings>
@@ -91,6 +92,23 @@ QString THtmlViewFrame::NotWrittenText(const TShownName &File, int SysError)
     if (why.endsWith(u'.'))
         why += u' ';
     return VadFormat(Translate(QStringLiteral("PageNotWritten")), {File.Words(), why});
+}
+
+QString THtmlViewFrame::PageProcessEndedText(int Status, int ExitCode)
+{
+    QString why;
+    switch (Status) {
+    case QWebEnginePage::CrashedTerminationStatus:
+        why = Translate(QStringLiteral("PageEndCrashed"));
+        break;
+    case QWebEnginePage::KilledTerminationStatus:
+        why = Translate(QStringLiteral("PageEndKilled"));
+        break;
+    default:
+        why = VadFormat(Translate(QStringLiteral("PageEndFailed")), {ExitCode});
+        break;
+    }
+    return VadFormat(Translate(QStringLiteral("PageProcessEnded")), {why});
 }
 
 QWebEngineProfile *THtmlViewFrame::Profile()
@@ -213,7 +231,7 @@ void THtmlViewFrame::ResizeBrowser()
 
 void THtmlViewFrame::GlobelShowBrowser()
 {
-    if (FMXChromium1 && FPageOk && isVisible() && !(IsDocText && Memo1 && Memo1->isVisible())) {
+    if (FMXChromium1 && FPageOk && FLostLoad != LoadCount && isVisible() && !(IsDocText && Memo1 && Memo1->isVisible())) {
         FMXChromium1->show();
         ResizeBrowser();
     }
@@ -301,6 +319,23 @@ void THtmlViewFrame::CreateBrowser()
     });
     // A page that closes itself closes the browser.
     QObject::connect(page, &QWebEnginePage::windowCloseRequested, this, [this] { CloseBrowser(); });
+    // A page process that ends, or a page that does not load, is said; the
+    // program goes on, and the next load starts a new page process.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
+                     [this](QWebEnginePage::RenderProcessTerminationStatus Status, int Code) {
+                         if (Status != QWebEnginePage::NormalTerminationStatus)
+                             PageLost(PageProcessEndedText(Status, Code), true);
+                     });
+    QObject::connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &Info) {
+        // A load the next report replaced is not this page's; one the engine
+        // gave up (no handler for its address) stops rather than fails.
+        const QWebEngineLoadingInfo::LoadStatus status = Info.status();
+        if ((status != QWebEngineLoadingInfo::LoadFailedStatus && status != QWebEngineLoadingInfo::LoadStoppedStatus) ||
+            Info.url() != FLoadUrl)
+            return;
+        const QString engine = Info.errorString().isEmpty() ? QString::number(Info.errorCode()) : Info.errorString();
+        PageLost(VadFormat(Translate(QStringLiteral("ReportLoadFailed")), {FShownPage, engine}), false);
+    });
     FBrowserReady = true;
     ResizeBrowser();
     FMXChromium1->show();
@@ -327,10 +362,12 @@ bool THtmlViewFrame::TakePage(const TFolder &Folder)
     if (PageName.isEmpty()) {
         // A page of the program's own words with no file: served as it is.
         FPageName = QStringLiteral("page.htm");
+        FShownPage = CaptionLabel->text();
         FSite->Serve(TFolder(), FPageName, HtmlText.toUtf8());
         return true;
     }
     FPageName = PageName;
+    FShownPage = Folder.Shown(PageName).Words();
     QByteArray data;
     if (ReadReportFile(Folder, FPageName, true, data) != TNameRead::Read || !samePage(data, HtmlText))
         return false;
@@ -346,11 +383,31 @@ void THtmlViewFrame::LoadReport()
     // shows for a reload and would put the new report where the last was scrolled.
     QUrl url = FSite->Url(FPageName);
     url.setQuery(QStringLiteral("load=%1").arg(++LoadCount));
+    FLoadUrl = url;
     FMXChromium1->load(url);
     FMXChromium1->show();
     ResizeBrowser();
     ZoomTimer->start();
     ShowCursor(this, Qt::ArrowCursor);
+}
+
+void THtmlViewFrame::PageLost(const QString &Text, bool ProcessEnded)
+{
+    // Nothing is lost to the user while no page is shown, nor while the next
+    // report is about to load: that load starts a new page process.
+    if (!FPageOk || !isVisible() || !FMXChromium1 || Timer1->isActive() || (Memo1 && Memo1->isVisible()))
+        return;
+    if (FLostLoad == LoadCount && (FLostByProcess || !ProcessEnded))
+        return;
+    FLostText = Text;
+    FLostByProcess = ProcessEnded;
+    // One box for the load, said once the engine has told all it tells now.
+    if (FLostLoad == LoadCount)
+        return;
+    FLostLoad = LoadCount;
+    FMXChromium1->hide();
+    ShowCursor(this, Qt::ArrowCursor);
+    QTimer::singleShot(0, this, [this] { PlatformShowMessage(this, FLostText); });
 }
 
 void THtmlViewFrame::ZoomTimerTimer()

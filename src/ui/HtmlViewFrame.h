@@ -4,6 +4,7 @@
 // The browser reads the page and its pictures through the program's own scheme
 // (ReportScheme), never by their path.
 #include "ui/Frame.h"
+#include <QtCore/QUrl>
 #include <functional>
 #include <memory>
 
@@ -12,7 +13,6 @@ class QPlainTextEdit;
 class QPrinter;
 class QSpinBox;
 class QTimer;
-class QUrl;
 class QWebEngineProfile;
 class TFolder;
 class TShownName;
@@ -51,6 +51,9 @@ public:
     // The words for a page File that could not be written (errno SysError): no
     // page is shown.
     static QString NotWrittenText(const TShownName &File, int SysError);
+    // The words for a page whose process ended (QWebEnginePage's termination
+    // status, the process's exit code) before it was shown whole.
+    static QString PageProcessEndedText(int Status, int ExitCode);
     // The viewers' browser profile: off the record, scripts off, Chinese then English.
     static QWebEngineProfile *Profile();
 
@@ -90,9 +93,17 @@ private:
     void LoadReport();
     void Timer1Timer();
     void ZoomTimerTimer();
+    void PageLost(const QString &Text, bool ProcessEnded);
     bool FBrowserReady = false;
     bool FPageOk = false;
     QString FPageName;
+    QString FShownPage; // the page as the user knows it
+    QUrl FLoadUrl; // the last load's address
+    // The load whose page was lost and said so: one box per load, and a page
+    // process that ended is said rather than the failed load it took along.
+    int FLostLoad = 0;
+    bool FLostByProcess = false;
+    QString FLostText;
     std::unique_ptr<TReportSite> FSite;
     QPrinter *FPrinter = nullptr;
     QWebEngineUrlRequestInterceptor *FGuard = nullptr; // owned by the page

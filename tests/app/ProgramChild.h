@@ -94,6 +94,14 @@ public:
         process_.setProcessEnvironment(env);
     }
 
+    // Before start: Name no longer in the child's environment.
+    void unsetEnv(const QString &Name)
+    {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.remove(Name);
+        process_.setProcessEnvironment(env);
+    }
+
     // Before start: flock answers in the child as a network disk's does (Mode
     // "readonly": an exclusive one on a file open only for reading fails;
     // "nolock": every one fails; empty: the system's own), and, with Note,

@@ -47,9 +47,9 @@ KeySym keySym(int QtKey)
 
 } // namespace
 
-TXKeyboard::TXKeyboard()
+TXKeyboard::TXKeyboard(const QString &Name)
 {
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = XOpenDisplay(Name.isEmpty() ? nullptr : Name.toLocal8Bit().constData());
     if (!d)
         return;
     int event = 0, error = 0, major = 0, minor = 0;

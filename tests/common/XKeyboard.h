@@ -13,7 +13,8 @@ namespace xkeys {
 
 class TXKeyboard {
 public:
-    TXKeyboard(); // at $DISPLAY
+    // At Display (":n"), else at $DISPLAY.
+    explicit TXKeyboard(const QString &Display = QString());
     // Lets go of the keys it holds and sets the server's repeat rate back.
     ~TXKeyboard();
     TXKeyboard(const TXKeyboard &) = delete;

@@ -46,8 +46,10 @@
 #include <QtWidgets/QSpinBox>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -812,4 +814,106 @@ TEST_F(ViewerFixture, APagesPicturesAreTheFilesTheProgramWroteForItThisRun)
     v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("a51.htm"), html), html, false, 1.0f);
     ASSERT_TRUE(waitLoad(v));
     EXPECT_EQ(pageValue(v.FMXChromium1, widths), QStringLiteral("0;0;0;0"));
+}
+
+// The process that draws the page dies while the page is shown (killed, say
+// for memory, or crashed): the viewer says so in words, once, and shows no
+// dead page; the user goes back by Escape, and the next report is drawn by a
+// new process. One that dies while the viewer is closed is said nowhere.
+TEST_F(ViewerFixture, APageProcessThatDiesIsSaidAndTheNextReportShows)
+{
+    const struct {
+        const char *What;
+        int Signal;
+        int Status; // QWebEnginePage's termination status
+    } cases[] = {
+        {"killed", SIGKILL, QWebEnginePage::KilledTerminationStatus},
+        {"crashed", SIGSEGV, QWebEnginePage::CrashedTerminationStatus},
+    };
+    THtmlViewFrame v;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString html = QStringLiteral("<html><body><p>Report %1</p></body></html>").arg(++n);
+        const QString name = report(QStringLiteral("r%1.htm").arg(n), html);
+        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, name, html, false, 1.0f);
+        ASSERT_TRUE(waitLoad(v));
+        const qint64 pid = v.FMXChromium1->page()->renderProcessPid();
+        ASSERT_GT(pid, 0);
+        messages.clear();
+        // A crash leaves no core file behind wherever the process runs.
+        const struct rlimit noCore {0, 0};
+        ASSERT_EQ(::prlimit(pid_t(pid), RLIMIT_CORE, &noCore, nullptr), 0);
+        ASSERT_EQ(::kill(pid_t(pid), c.Signal), 0);
+        ASSERT_TRUE(testutil::waitFor([&] { return !messages.isEmpty(); })) << "nothing is said";
+        EXPECT_EQ(messages, QStringList{THtmlViewFrame::PageProcessEndedText(c.Status, 0)});
+        EXPECT_FALSE(v.FMXChromium1->isVisible()) << "the dead page stays shown";
+        v.GlobelShowBrowser();
+        EXPECT_FALSE(v.FMXChromium1->isVisible()) << "the main window's return shows the dead page";
+        EXPECT_TRUE(v.isVisible());
+        const int closedBefore = closed;
+        EXPECT_TRUE(host->SendKey(vkEscape));
+        EXPECT_FALSE(v.isVisible());
+        EXPECT_EQ(closed, closedBefore + 1);
+
+        const QString next = QStringLiteral("<html><body><p>Next %1</p></body></html>").arg(n);
+        v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("n%1.htm").arg(n), next),
+                    next, false, 1.0f);
+        ASSERT_TRUE(waitLoad(v));
+        EXPECT_TRUE(v.FMXChromium1->isVisible());
+        EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Next %1").arg(n)));
+        EXPECT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+        v.Close();
+    }
+
+    // Closed: its process killed meanwhile says nothing, and the next report shows.
+    bool ended = false;
+    QObject::connect(v.FMXChromium1->page(), &QWebEnginePage::renderProcessTerminated, &v, [&] { ended = true; });
+    messages.clear();
+    ASSERT_EQ(::kill(pid_t(v.FMXChromium1->page()->renderProcessPid()), SIGKILL), 0);
+    ASSERT_TRUE(testutil::waitFor([&] { return ended; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, QStringList());
+    const QString last = QStringLiteral("<html><body><p>Last</p></body></html>");
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("last.htm"), last), last,
+                false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("Last")));
+    EXPECT_EQ(messages, QStringList());
+}
+
+// The browser loads no page (here: the program's scheme is gone from it): the
+// viewer says so naming the page, with the browser's own code after the
+// words, and the next report that loads shows.
+TEST_F(ViewerFixture, APageThatDoesNotLoadIsSaid)
+{
+    THtmlViewFrame v;
+    const QString html = QStringLiteral("<html><body><p>First</p></body></html>");
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("first.htm"), html), html,
+                false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    QWebEngineProfile *profile = THtmlViewFrame::Profile();
+    profile->removeUrlScheme(ReportSchemeName);
+    v.Close();
+    messages.clear();
+    const QString name = report(QStringLiteral("lost.htm"), html);
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, name, html, false, 1.0f);
+    const bool loaded = waitLoad(v);
+    InstallReportScheme(profile);
+    ASSERT_FALSE(loaded);
+    ASSERT_TRUE(testutil::waitFor([&] { return !messages.isEmpty(); })) << "nothing is said";
+    const QString words =
+        VadFormat(Translate(QStringLiteral("ReportLoadFailed")), {dir.filePath(name), QStringLiteral("\x01")});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(words.section(u'\x01', 0, 0))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(words.section(u'\x01', 1))) << messages[0].toStdString();
+    EXPECT_FALSE(v.FMXChromium1->isVisible());
+
+    v.Close();
+    v.ShowFrame(QStringLiteral("Report"), onClose(), QString(), folder, report(QStringLiteral("again.htm"), html), html,
+                false, 1.0f);
+    ASSERT_TRUE(waitLoad(v));
+    EXPECT_TRUE(v.FMXChromium1->isVisible());
+    EXPECT_TRUE(pageText(v.FMXChromium1).contains(QStringLiteral("First")));
+    EXPECT_EQ(messages.size(), 1);
 }
