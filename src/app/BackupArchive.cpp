@@ -39,10 +39,10 @@
 
 namespace {
 
-const QString kBackupBir = QStringLiteral("VadBir.sqlite");
-const QString kBackupGroup = QStringLiteral("VadBirGroup.dat");
-const QString kBackupWord = QStringLiteral("VadWord.sqlite");
-const QString kBackupExport = QStringLiteral("VadBirExport.sqlite");
+const QString kBackupBir = ProgramFileName(TProgramName::Records);
+const QString kBackupGroup = ProgramFileName(TProgramName::Groups);
+const QString kBackupWord = ProgramFileName(TProgramName::WordBase);
+const QString kBackupExport = ProgramFileName(TProgramName::Export);
 const QString kBackupDataPrefix = QStringLiteral("Data/");
 // The folder an archive is written in: <archive name>.part.XXXXXX beside it.
 const QString kBackupPartInfix = QStringLiteral(".part.");

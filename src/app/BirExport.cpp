@@ -14,6 +14,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QDir>
@@ -41,7 +42,7 @@ const std::array<const char *, 9> AttachTable = {"CMDJ", "Divin", "Gold", "Sixz"
 namespace {
 
 // The exchange database's name, in the documents folder and where it is built.
-constexpr char kExchangeName[] = "VadBirExport.sqlite";
+const QByteArray kExchangeName = ProgramFileName(TProgramName::Export).toLatin1();
 
 // Runs one statement; errors raise with the engine's text.
 void exportExec(QSqlQuery &Q, const QString &Sql)
@@ -325,7 +326,7 @@ private:
 bool writeExchangeFile(const THeldFolder &Work, const TFolder &Dir, const QString &Name, int Mode, TFolderFile &Written,
                        QString &Error)
 {
-    const int in = ::openat(Work.Fd(), kExchangeName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int in = ::openat(Work.Fd(), kExchangeName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     TVadFileWriter out(Dir, Name, Mode);
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
@@ -480,7 +481,7 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     // The people exported are no more readable there than in the records.
     struct stat records {};
     const TFolder &doc = *DB.Doc;
-    const int mode = doc.IsOpen() && ::fstatat(doc.Fd(), "VadBir.sqlite", &records, AT_SYMLINK_NOFOLLOW) == 0 &&
+    const int mode = doc.IsOpen() && ::fstatat(doc.Fd(), ProgramFileName(TProgramName::Records).toLatin1().constData(), &records, AT_SYMLINK_NOFOLLOW) == 0 &&
                              S_ISREG(records.st_mode)
                          ? int(0600 | (records.st_mode & 0066))
                          : 0600;

@@ -21,6 +21,7 @@
 #include "foundation/FolderReader.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/UserFoldersSaid.h"
 #include "foundation/VadError.h"
@@ -285,7 +286,7 @@ void TMainForm::FormCreate()
     // Records made afresh in the user's data folder of an installed program
     // while a documents folder of the program's own folder was there: said
     // once, naming both folders.
-    const auto hasRecords = [] { return KindAt(DocFolder(), QStringLiteral("VadBir.sqlite")) != TPathKind::None; };
+    const auto hasRecords = [] { return KindAt(DocFolder(), ProgramFileName(TProgramName::Records)) != TPathKind::None; };
     const bool newSetElsewhere = !ProgramDocPathRefused.isEmpty() && !hasRecords();
     {
         // Long work on an older records file shows the wait image first: the

@@ -21,6 +21,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadError.h"
 #include "foundation/VadFormat.h"
@@ -300,7 +301,7 @@ void TMainForm::SysOpFrameClose()
         } catch (const EVadError &e) {
             // Said in the options' box, naming the records: the screen still goes.
             const QString words = VadFormat(Translate(QStringLiteral("BirRemindSaveError")),
-                                            {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words(),
+                                            {DocFolder().Shown(ProgramFileName(TProgramName::Records)).Words(),
                                              e.message()});
             if (SysOpFrame)
                 SysOpFrame->AlsoUnsaved(words);

@@ -13,6 +13,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadFormat.h"
 #include "ui/FuncVer.h"
 #include "ui/MessageBoxFrame.h"
@@ -216,7 +217,7 @@ void TMainForm::FirstRegDownload()
     // The records' time as the held folder has them, a link not followed. Not
     // opened: closing a second descriptor would drop SQLite's locks on them.
     struct stat db {};
-    if (::fstatat(DocFolder().Fd(), "VadBir.sqlite", &db, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(db.st_mode))
+    if (::fstatat(DocFolder().Fd(), ProgramFileName(TProgramName::Records).toLatin1().constData(), &db, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(db.st_mode))
         return;
     const QDateTime changed = QDateTime::fromMSecsSinceEpoch(qint64(db.st_mtim.tv_sec) * 1000 + db.st_mtim.tv_nsec / 1000000);
     const int interval = kBackupRemindDay[op.BackupRemind];

@@ -7,6 +7,7 @@
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/Lang.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/VadFormat.h"
 
 #include <QtCore/QDateTime>
@@ -802,7 +803,7 @@ void setAsideOddSides(const QString &DocDir, const TRestoreFolders &F)
     for (const auto &[dir, shown] : dirs) {
         if (dir.isEmpty())
             continue;
-        for (const QString &f : {QStringLiteral("VadBir.sqlite"), QStringLiteral("VadWord.sqlite")})
+        for (const QString &f : {ProgramFileName(TProgramName::Records), ProgramFileName(TProgramName::WordBase)})
             for (const auto &[side, aside] : SetAsideOddDBSides(dir + f, DocDir))
                 notes << TRestoreNote{QStringLiteral("DBSideFileAside"), {native(shown + side.mid(dir.size())), native(aside)}};
     }
@@ -923,7 +924,7 @@ QString RestoreJournalFile(const QString &DocDir) { return DocDir + QStringLiter
 QString RestoreStagingDir(const QString &DocDir) { return DocDir + QLatin1String(RestoreStagingName) + u'/'; }
 QString RestoreKeptDir(const QString &DocDir) { return DocDir + QLatin1String(RestoreKeptName) + u'/'; }
 QString ImportStagingDir(const QString &DocDir) { return DocDir + QLatin1String(ImportStagingName) + u'/'; }
-QString ImportExchangeFile(const QString &DocDir) { return DocDir + QStringLiteral("VadBirExport.sqlite"); }
+QString ImportExchangeFile(const QString &DocDir) { return DocDir + ProgramFileName(TProgramName::Export); }
 
 bool RestoreJournalPending(const QString &Doc) { return mineAt(RestoreJournalFile(ProgramFolderAt(Doc))); }
 
@@ -939,7 +940,7 @@ bool RestoreJournalFree(const QString &Doc, QString &Error)
 bool IsRestoreSetFile(const QString &Name)
 {
     static const QStringList names = [] {
-        QStringList n{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"), QStringLiteral("VadWord.sqlite")};
+        QStringList n{ProgramFileName(TProgramName::Records), ProgramFileName(TProgramName::Groups), ProgramFileName(TProgramName::WordBase)};
         // The option sets 0..5.
         for (int i = 0; i < 6; ++i)
             n << QStringLiteral("SysOp%1.set").arg(i) << QStringLiteral("MpOp%1.set").arg(i);
@@ -1356,7 +1357,7 @@ bool RestoreKeepsRecords(const QString &Doc)
     const QString DocDir = ProgramFolderAt(Doc);
     if (!RestoreJournalPending(DocDir))
         return false;
-    const QString bir = QStringLiteral("VadBir.sqlite");
+    const QString bir = ProgramFileName(TProgramName::Records);
     TRestoreFolder kept, staging;
     kept.Open(DocDir, QLatin1String(RestoreKeptName));
     staging.Open(DocDir, QLatin1String(RestoreStagingName));

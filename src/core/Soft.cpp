@@ -91,9 +91,9 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
     RecoverRestore(
         DocFolder().At(),
         [](const QString &File, const QString &Name) -> QString {
-            if (Name == QStringLiteral("VadBir.sqlite") || Name == QStringLiteral("VadWord.sqlite")) {
+            if (Name == ProgramFileName(TProgramName::Records) || Name == ProgramFileName(TProgramName::WordBase)) {
                 QString detail;
-                const TOutsideKind kind = Name == QStringLiteral("VadBir.sqlite") ? TOutsideKind::Records : TOutsideKind::WordBase;
+                const TOutsideKind kind = Name == ProgramFileName(TProgramName::Records) ? TOutsideKind::Records : TOutsideKind::WordBase;
                 if (CheckOutsideDB(File, kind, QDeadlineTimer(OutsideDBTimeLimitMs), detail) == TOutsideCheck::Ok)
                     return QString();
                 return detail.isEmpty() ? QStringLiteral("not a database of the program") : detail;
@@ -124,7 +124,7 @@ TDidIriz::TDidIriz(int DidIrizNo1, bool UseDB) : NowDidIriz(DidIrizNo1)
         // that takes no writes has been said already.
         if (!docPathError && VadDB->VadBirDB && VadDB->VadBirDB->Connected() && !recordsWritable())
             StartNotes << TStartNote{QStringLiteral("BirDBNotWritable"),
-                                     {DocFolder().Shown(QStringLiteral("VadBir.sqlite")).Words()}};
+                                     {DocFolder().Shown(ProgramFileName(TProgramName::Records)).Words()}};
     }
     SysOp = std::make_unique<TSysOp>();
     VadFate = std::make_unique<TVadFate>(nullptr, VadDB.get());

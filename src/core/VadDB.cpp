@@ -844,7 +844,7 @@ void TVadDB::CloseDB()
 
 void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
 {
-    const QString bir = DocAt() + QStringLiteral("VadBir.sqlite");
+    const QString bir = DocAt() + ProgramFileName(TProgramName::Records);
     if (!QFileInfo::exists(bir) || birKeyColumn(bir) != QLatin1String("pk"))
         return;
     // The import goes into a work file in one transaction; the older store is
@@ -860,7 +860,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
             Note.ConvertError = SystemErrorWords(folder.Error());
         return;
     }
-    const QString work = folder.At() + QStringLiteral("VadBir.converting");
+    const QString work = folder.At() + ProgramFileName(TProgramName::RecordsWork);
     try {
         Create_VadBir_sqlite(work, false, true);
         QList<TOlderGroup> groups;
@@ -919,7 +919,7 @@ void TVadDB::Convert_Touch_VadBir(TOpenDBNote &Note)
         }
         Note.OldStoreFile = kept;
         if (haveGroups)
-            writeGroupFile(DocAt() + QStringLiteral("VadBirGroup.dat"), groups);
+            writeGroupFile(DocAt() + ProgramFileName(TProgramName::Groups), groups);
     } catch (const std::exception &e) {
         // The work file goes with its folder.
         Note.ConvertFailed = true;
@@ -1079,7 +1079,7 @@ void TVadDB::openBirReadOnly(const QString &FileName, TOpenDBNote &Note, TBirSou
 
 void TVadDB::openWordDB(TOpenDBNote &Note)
 {
-    const QString word = DocAt() + QStringLiteral("VadWord.sqlite");
+    const QString word = DocAt() + ProgramFileName(TProgramName::WordBase);
     // Opens File as the base; a link at its name is never read through.
     const auto open = [this, &Note, &word](const QString &File, bool ReadOnly, bool Immutable) {
         // The program's own open takes what stands at the name now.

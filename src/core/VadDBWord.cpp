@@ -382,7 +382,7 @@ bool TVadDB::copyShippedWordBase(const TFolderFile &Master, bool Replace)
 
 bool TVadDB::RestoreWordDB()
 {
-    const QString master = DataDir + QStringLiteral("VadWord.sqlite");
+    const QString master = DataDir + ProgramFileName(TProgramName::WordBase);
     const TFolderFile shipped = OpenFileNoFollow(master, TTrust::AnyFile);
     if (!shipped.IsOpen())
         return false;

@@ -7,6 +7,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/Lang.h"
 #include "foundation/ProgramAdditions.h"
+#include "foundation/ProgramNames.h"
 #include "foundation/Public.h"
 #include "foundation/VadFormat.h"
 #include "foundation/XML.h"
@@ -356,7 +357,7 @@ bool TProgDownloadFrame::Install(TDownloadTask &T)
         };
         // The word base comes in only as one: its table and at least one word.
         const auto isWordBase = [&T](const QString &Stage, QString &Why) {
-            const TOutsideCheck r = CheckOutsideDB(QDir(Stage).filePath(QStringLiteral("VadWord.sqlite")),
+            const TOutsideCheck r = CheckOutsideDB(QDir(Stage).filePath(ProgramFileName(TProgramName::WordBase)),
                                                    TOutsideKind::WordBase, QDeadlineTimer(OutsideDBTimeLimitMs), Why);
             if (r != TOutsideCheck::Ok)
                 T.Note = Translate(QStringLiteral("WordBaseBad"));
