@@ -7,6 +7,9 @@
 #include "KeyWalk.h"
 #include "ProgramChild.h"
 
+#include "app/MainForm.h"
+#include "core/Soft.h"
+#include "core/VadDB.h"
 #include "foundation/HeldFolder.h"
 
 #include <QtCore/QDir>
