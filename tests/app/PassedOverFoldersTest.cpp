@@ -628,6 +628,15 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
 TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
 {
     apptest::TNetworkGuard guard;
+    // The starts make their records in the data folder of the process's
+    // home: gone after, so that later tests of this process find no second
+    // set of records there.
+    QString madeIn;
+    const auto madeGo = qScopeGuard([&madeIn] {
+        for (const char *name : {"Documents", "tmp", "Backup"})
+            if (!madeIn.isEmpty())
+                QDir(madeIn + QLatin1String(name)).removeRecursively();
+    });
     for (const int lang : {0, 1}) {
         SCOPED_TRACE(lang ? "Simplified" : "Traditional");
         QTemporaryDir base;
@@ -645,11 +654,12 @@ TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
             op.LangID = lang;
             op.SaveToFile(TSysOp::SysOpSectPathFile(0));
         }
+        const QString dataDir = QDir::cleanPath(DocPath + QStringLiteral("..")) + u'/';
+        madeIn = dataDir;
         auto f = keywalk::start();
         TVadFrame *box = msgtest::shownBox();
         ASSERT_NE(box, nullptr) << "nothing was said";
         const QString said = box->CaptionLabel->text();
-        const QString dataDir = QDir::cleanPath(DocPath + QStringLiteral("..")) + u'/';
         for (const char *name : {"Documents", "tmp", "Backup"}) {
             EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(program + QLatin1String(name) + u'/')), 1) << said.toStdString();
             EXPECT_EQ(namedTimes(said, QDir::toNativeSeparators(dataDir + QLatin1String(name) + u'/')), 1)
