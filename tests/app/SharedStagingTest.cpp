@@ -4,14 +4,16 @@
 // file's name, at the very moment the program works there (held by a
 // preloaded call, WriteFailures.c), never leads the restore, the import or the
 // export into a folder or file of the runner's elsewhere. They run as an
-// ordinary user on the backup screen, as the user meets them. A documents
-// folder the user may write but not list restores too.
+// ordinary user on the backup screen, as the user meets them. A restore
+// there is refused, every user may add to the folder; one in a documents
+// folder of the user's own that the user may write but not list goes on.
 #include "AppTestEnv.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "BackupScreenRun.h"
 #include "BackupTestUtil.h"
 #include "ProgramChild.h"
 #include "core/DBBir.h"
+#include "foundation/VadFormat.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -193,6 +195,14 @@ protected:
         ASSERT_EQ(::rename(QFile::encodeName(doc + Name).constData(), QFile::encodeName(doc + Name + QStringLiteral(".theirs")).constData()), 0);
         ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(doc + Name).constData()), 0);
     }
+    // The refusal of a restore in the documents folder every other user may add to.
+    QString othersMayAdd() const
+    {
+        QString shown = QDir::toNativeSeparators(doc);
+        shown.chop(1);
+        return VadFormat(Translate(QStringLiteral("RestoreOthersMayAdd")),
+                         {shown, Translate(QStringLiteral("AddersOthers")), Translate(QStringLiteral("AddersTodoOpen"))});
+    }
     void expectPrivateUntouched()
     {
         EXPECT_EQ(apptest::folderChanges(privateBefore, apptest::folderState(mine)), std::string());
@@ -205,17 +215,19 @@ protected:
 
 // The staging folder swapped for a link to the runner's private folder once
 // made, as the restore comes to take the archive's first file out: the
-// archive is unpacked into the folder the restore made all the same, and
-// restored from there; the private records keep their one person and the
-// options their text.
+// archive is unpacked into the folder the restore made all the same, and the
+// private records keep their one person and the options their text. The
+// restore itself goes no further in a folder every user may add to (a name
+// stands free between its renames), and says why; the records stay.
 TEST_F(AppSharedStaging, ARestoreUnpacksIntoItsOwnFolderWhateverTakesItsName)
 {
     makeBackup();
     const QString said = run("restore", {"open", QStringLiteral("RestoreStaging/") + kBir},
                              [&] { swapForLink(QStringLiteral("RestoreStaging")); });
     expectPrivateUntouched();
-    EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreOk")))) << said.toStdString();
-    EXPECT_EQ(persons(doc + kBir), 300);
+    EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreError")))) << said.toStdString();
+    EXPECT_TRUE(said.contains(othersMayAdd())) << said.toStdString();
+    EXPECT_EQ(persons(doc + kBir), 30);
 }
 
 // A restore refused (a damaged option file in the archive) empties its staging
@@ -262,13 +274,15 @@ TEST_F(AppSharedStaging, AnExportNeverWritesThroughALinkAtTheExchangeFilesName)
     EXPECT_EQ(zipNames(backups + kBirArchive), QStringList{kExchange});
 }
 
-// A documents folder the user may write but not list (the user's own of mode
-// 0300, root's of mode 0733, a drop folder): a restore puts the backup in place.
+// A documents folder the user may write but not list: the user's own of mode
+// 0300 restores; root's drop folder of mode 0733, where every user may add an
+// entry, refuses the restore before anything moves, saying why.
 TEST_F(AppSharedStaging, ARestoreGoesOnInAFolderTheUserMayWriteButNotList)
 {
     makeBackup();
     for (const auto &[owner, mode] : {std::pair{"nobody", 0300}, std::pair{"root", 0733}}) {
         SCOPED_TRACE(owner);
+        const bool own = QLatin1String(owner) == QLatin1String("nobody");
         ::chmod(QFile::encodeName(doc).constData(), 0777);
         QFile::remove(doc + kBir);
         ASSERT_TRUE(QFile::copy(DocPath + kBir, doc + kBir));
@@ -280,8 +294,10 @@ TEST_F(AppSharedStaging, ARestoreGoesOnInAFolderTheUserMayWriteButNotList)
         ::chmod(QFile::encodeName(doc).constData(), mode_t(mode));
         const QString said = run("restore");
         ::chmod(QFile::encodeName(doc).constData(), 0777);
-        EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("RestoreOk")))) << said.toStdString();
-        EXPECT_EQ(persons(doc + kBir), 300);
+        EXPECT_TRUE(said.startsWith(Translate(QLatin1String(own ? "RestoreOk" : "RestoreError")))) << said.toStdString();
+        if (!own)
+            EXPECT_TRUE(said.contains(othersMayAdd())) << said.toStdString();
+        EXPECT_EQ(persons(doc + kBir), own ? 300 : 30);
     }
 }
 

@@ -336,7 +336,9 @@ const TOperation kOperations[] = {
          const auto m = QRegularExpression(QStringLiteral("\\((\\d+) persons imported\\)")).match(S);
          return m.hasMatch() && m.captured(1).toInt() > 0;
      }},
-    {"restore", {{}, restore}, [](const QString &S) { return saidThat(S, "RestoreOk"); }},
+    // Every user may add to Documents/: the archive is unpacked and checked,
+    // and the restore refused before a file moves, saying who may.
+    {"restore", {{}, restore}, [](const QString &S) { return saidThat(S, "RestoreError") && saidThat(S, "AddersOthers"); }},
     {"word search", {{}, wordSearch}, [](const QString &S) { return S.endsWith(QLatin1String("(history offered: chen)")); }},
 };
 
