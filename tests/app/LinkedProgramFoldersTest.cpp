@@ -171,7 +171,11 @@ TEST(AppLinkedFolders, AnotherUsersLinkAtAFolderLeadsToNothingPrivateTheUsersOwn
         }
         const auto privateBefore = apptest::folderState(disk);
 
+        // A data folder of the test's own: the records made there would
+        // otherwise stand beside every later start in this process.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(base.path() + QStringLiteral("/share")));
         AppInit(program);
+        qunsetenv("XDG_DATA_HOME");
         DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
         {
             TDidIriz root(1, true);

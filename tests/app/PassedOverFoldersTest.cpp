@@ -646,7 +646,11 @@ TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
             ASSERT_TRUE(QDir().mkpath(program + QLatin1String(name)));
             ASSERT_EQ(::chmod(QFile::encodeName(program + QLatin1String(name)).constData(), 0777), 0);
         }
+        // A data folder of the test's own: the records made there would
+        // otherwise stand beside every later start in this process.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(base.path() + QStringLiteral("/share")));
         AppInit(program);
+        qunsetenv("XDG_DATA_HOME");
         DataPath = QStringLiteral(VELMORA_WORDBASE_DIR "/");
         ASSERT_FALSE(DocPath.startsWith(program)) << "passed over";
         {
