@@ -285,8 +285,14 @@ void wordSearch(TMainForm &, TSaid &Said, TRun &Run)
     Run.Done = true;
 }
 
-// What the user is told when the operation went as it should.
-bool saidThat(const QString &Said, const char *Key) { return Said.contains(Translate(QLatin1String(Key))); }
+// Whether Said holds Key's words, in whichever language the program spoke.
+bool saidThat(const QString &Said, const char *Key)
+{
+    for (int lang = 0; lang < LangIDCount; ++lang)
+        if (Said.contains(apptest::textIn(lang, Key, {})))
+            return true;
+    return false;
+}
 
 // The operations, as the user meets them.
 struct TOperation {
