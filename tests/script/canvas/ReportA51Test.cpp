@@ -224,6 +224,21 @@ TEST(ReportA51, HeadNamesThePersonAndTheBirth)
     EXPECT_TRUE(en.Doc.contains(QStringLiteral("Australia/Sydney")));
 }
 
+// The lunar date's row says the calendar's name as the date pad does: 農曆,
+// 农历 in Simplified, never 陰曆.
+TEST(ReportA51, LunarRowNamesTheCalendarAsTheDatePadDoes)
+{
+    const struct {
+        const char *lang, *row;
+    } cases[] = {{"tw", "<tr><td>農曆</td>"}, {"cn", "<tr><td>农历</td>"}, {"jp", "<tr><td>農曆</td>"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        const ReportResult r = RunReport(QString::fromLatin1(c.lang), QStringLiteral("a51"), 0);
+        EXPECT_TRUE(r.Doc.contains(QString::fromUtf8(c.row))) << r.Doc.left(1500).toStdString();
+        EXPECT_FALSE(r.Doc.contains(QString::fromUtf8("陰曆")) || r.Doc.contains(QString::fromUtf8("阴历")));
+    }
+}
+
 TEST(ReportA51, HeadNamesTheHouseSystemOfTheCusps)
 {
     // Placidus fails above the polar circle: Tromsø's cusps are Porphyry's.
