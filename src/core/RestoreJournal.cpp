@@ -50,9 +50,11 @@ const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLi
                             QStringLiteral("RestoreJournalSetAside"),  QStringLiteral("RestoreJournalUnreadable"),
                             QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
                             QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside"),
-                            QStringLiteral("WorkFolderAside"),         QStringLiteral("WorkNameAside")};
+                            QStringLiteral("WorkFolderAside"),         QStringLiteral("WorkNameAside"),
+                            QStringLiteral("RestoreOthersWait")};
 const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
-                                QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait")};
+                                QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait"),
+                                QStringLiteral("RestoreOthersWait")};
 
 int StepCount = 0;
 
@@ -655,6 +657,9 @@ struct TSalvage {
     QString Dated; // the dated folder, empty when nothing waits
     QString Aside; // the journal set aside when nothing waits
     QStringList PutBack, Waiting, Staged;
+    // Another user's entry at the kept folder's name, and its owner: it waits
+    // too, named as theirs.
+    QString Others, OthersOwner;
 
     QList<TRestoreNote> notes() const
     {
@@ -668,6 +673,8 @@ struct TSalvage {
             n << TRestoreNote{QStringLiteral("RestoreFilesWait"), QStringList{native(Dated)} + Waiting};
         if (!Dated.isEmpty() && !Staged.isEmpty())
             n << TRestoreNote{QStringLiteral("RestoreStagedWait"), QStringList{native(Dated + kStagingInDated)} + Staged};
+        if (!Dated.isEmpty() && !OthersOwner.isEmpty())
+            n << TRestoreNote{QStringLiteral("RestoreOthersWait"), {native(Dated), Others, OthersOwner}};
         return n;
     }
 };
@@ -712,8 +719,12 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent, con
             plan.Waiting << n;
     }
     const bool keptOther = kept.Found() == TFound::Other;
-    if (keptOther)
+    if (keptOther && othersAt(DocDir + keptName)) {
+        plan.Others = keptName;
+        plan.OthersOwner = ownerAt(DocDir + keptName);
+    } else if (keptOther) {
         plan.Waiting << keptName;
+    }
     const auto stagedWait = [&] {
         if (JournalPresent)
             for (const QString &n : plan.Staged)
@@ -721,7 +732,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent, con
                     return true;
         return false;
     };
-    if (!plan.Waiting.isEmpty() || stagedWait())
+    if (!plan.Waiting.isEmpty() || !plan.Others.isEmpty() || stagedWait())
         plan.Dated = datedFolder(DocDir);
     else if (JournalPresent)
         plan.Aside = freeName(DocDir, kJournalAsideStem, kJournalAsideExt);
@@ -738,7 +749,7 @@ void salvage(const QString &DocDir, TRestoreFolders &F, bool JournalPresent, con
     if (back != plan.PutBack) {
         // What did not go back waits with the rest; the notice says so.
         plan.PutBack = back;
-        if (plan.Dated.isEmpty() && (!plan.Waiting.isEmpty() || stagedWait())) {
+        if (plan.Dated.isEmpty() && (!plan.Waiting.isEmpty() || !plan.Others.isEmpty() || stagedWait())) {
             plan.Dated = datedFolder(DocDir);
             plan.Aside.clear();
         }

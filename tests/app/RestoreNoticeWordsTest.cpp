@@ -10,8 +10,13 @@
 #include "foundation/LangStr.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <memory>
+
+#include <pwd.h>
+#include <unistd.h>
 
 using apptest::TProgramFolder;
 using namespace backuptest;
@@ -44,6 +49,60 @@ TEST(RestoreNoticeWords, AJournalThatCannotBeUsedIsToldPlainly)
         VadLang->SetLangID(c.lang);
         const QString aside = QDir::toNativeSeparators(DocPath + QStringLiteral("Restore_unreadable.journal"));
         EXPECT_EQ(root->StartNotesText().toStdString(), text8(c.text).arg(aside).toStdString());
+    }
+}
+
+// Another user's file at the name of the restore's kept folder, set aside
+// into the folder that keeps what an interrupted restore left, is named as
+// that user's and never among the user's own files of before the restore.
+TEST(RestoreNoticeWords, AnotherUsersFileSetAsideIsNamedAsTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to play the other user";
+    const passwd *pw = ::getpwnam("nobody");
+    ASSERT_TRUE(pw);
+    const auto restoreLang = qScopeGuard([] { VadLang->SetLangID(0); });
+    for (const int lang : {0, 1, 3}) {
+        SCOPED_TRACE(lang);
+        TProgramFolder dir;
+        writeFile(RestoreJournalFile(DocPath), "VelmoraRestore 1\nforw");
+        const QString theirs = DocPath + QStringLiteral("RestoreKept");
+        writeFile(theirs, "theirs");
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), pw->pw_uid, pw->pw_gid), 0);
+        auto root = std::make_unique<TDidIriz>(1, true);
+        VadLang->SetLangID(lang);
+        const QString said = root->StartNotesText();
+        const QString ownFiles = Translate(QStringLiteral("RestoreFilesWait")).section(QStringLiteral("%s"), 0, 0);
+        EXPECT_FALSE(said.contains(ownFiles)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral(" nobody"))) << said.toStdString();
+        // Untouched, where the words say.
+        QStringList found;
+        QDirIterator it(DocPath, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (readFile(f) == "theirs")
+                found << f;
+        }
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QFileInfo(found[0]).absolutePath()))) << said.toStdString();
+    }
+}
+
+// A restore that is done says the data taken from the backup is back and in
+// use: the program reopened it, so it asks for no restart.
+TEST(RestoreNoticeWords, ARestoreDoneSaysTheDataIsBackWithoutARestart)
+{
+    const auto restoreLang = qScopeGuard([] { VadLang->SetLangID(0); });
+    TProgramFolder dir;
+    const struct {
+        int lang;
+        const char *restart;
+    } cases[] = {{0, "重新啟動"}, {1, "重新启动"}, {3, "restart"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        VadLang->SetLangID(c.lang);
+        const QString done = Translate(QStringLiteral("RestoreOk"));
+        EXPECT_FALSE(done.contains(text8(c.restart), Qt::CaseInsensitive)) << done.toStdString();
     }
 }
 
