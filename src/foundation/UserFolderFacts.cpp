@@ -163,7 +163,10 @@ TFolderFact heldFact(const TFolder &Held, int DirFd, int Index)
     f.Way = OpenWayOf(Held, TJudged::HoldsAndMade, TWhoElse::MayAdd);
     f.Writable = ::faccessat(Held.Fd(), ".", W_OK | X_OK, 0) == 0;
     seeRecords(Held.Fd(), QByteArray(), f);
-    foreignFileIn(Held.Fd(), kFolderBits[Index], f.ForeignFile, f.ForeignOwner);
+    // The sticky bit keeps the user from removing another's file only in a
+    // folder that is not the user's.
+    if (foreignFileIn(Held.Fd(), kFolderBits[Index], f.ForeignFile, f.ForeignOwner))
+        f.ForeignRemovable = f.Writable && (!(st.st_mode & S_ISVTX) || f.Own || ::geteuid() == 0);
     return f;
 }
 

@@ -153,8 +153,11 @@ QString passedWords(const TPassedGroup &G, const TFolderChoice &C)
         break;
     case TPassedOver::ForeignFile:
         named = first.Folder + first.File;
-        why = said("FolderWhyForeignFile", {shown(named), N.user(first.FileOwner)});
-        todo = said("FolderTodoForeignFile", {N.user(first.FileOwner)});
+        // Where the folder lets the user, the user can mend it alone.
+        why = said(first.FileRemovable ? "FolderWhyForeignFileRemovable" : "FolderWhyForeignFile",
+                   {shown(named), N.user(first.FileOwner)});
+        todo = first.FileRemovable ? Translate(QStringLiteral("FolderTodoForeignFileRemovable"))
+                                   : said("FolderTodoForeignFile", {N.user(first.FileOwner)});
         break;
     default:
         why = said("FolderWhyNotWritable", {shown(first.Folder)});
@@ -197,7 +200,7 @@ QString reasonKey(const TPassedOverFolder &P, const QString &ProgramDir)
     case TPassedOver::Link:
         return QStringLiteral("link %1 %2 %3").arg(P.LinkOwner).arg(P.Way.Folder, P.Folder);
     case TPassedOver::ForeignFile:
-        return QStringLiteral("foreign %1 %2").arg(P.FileOwner).arg(P.Folder + P.File);
+        return QStringLiteral("foreign %1 %2 %3").arg(P.FileOwner).arg(int(P.FileRemovable)).arg(P.Folder + P.File);
     default:
         return QStringLiteral("notwritable ") + P.Folder;
     }

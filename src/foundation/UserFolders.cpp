@@ -46,6 +46,7 @@ TPassedOverFolder passedOver(const TFolderFacts &F, int Index)
         p.Why = TPassedOver::ForeignFile;
         p.File = f.ForeignFile;
         p.FileOwner = f.ForeignOwner;
+        p.FileRemovable = f.ForeignRemovable;
     }
     return p;
 }

@@ -48,9 +48,11 @@ struct TFolderFact {
     QString RecordsMark;
     bool RecordsMissing = false;
     bool KeptRecords = false;
-    // Another user's file at a name the program takes as the user's.
+    // Another user's file at a name the program takes as the user's, and
+    // whether the folder lets the user remove it.
     QString ForeignFile;
     uid_t ForeignOwner = 0;
+    bool ForeignRemovable = false;
 };
 
 // Everything the choice starts from.
@@ -98,6 +100,7 @@ struct TPassedOverFolder {
     int Error = 0;
     QString File;
     uid_t FileOwner = 0;
+    bool FileRemovable = false; // the user may remove File
 };
 // Folders that stay closed for the run, and why.
 struct TClosedFolders {

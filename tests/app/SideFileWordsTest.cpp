@@ -101,7 +101,8 @@ TEST(SideFileWords, EachFileNotTakenIsSaidAsWhatItIs)
              EXPECT_EQ(::chown(enc(Docs + kRecords).constData(), 0, 0), 0);
              secondName(Docs + kRecords, Docs);
              // Said in the data folder's options: the defaults.
-             return TSaid{"FolderWhyForeignFile", {Docs + kRecords, QStringLiteral("root")}, TSysOp().LangID};
+             // In the user's own folder: the user may remove it, and is told so.
+            return TSaid{"FolderWhyForeignFileRemovable", {Docs + kRecords, QStringLiteral("root")}, TSysOp().LangID};
          },
          [](const QString &Docs) { EXPECT_EQ(links(Docs + kRecords), 2); }},
         {"root's journal of a save cut short beside the records, which the user may only read",
