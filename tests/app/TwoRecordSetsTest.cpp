@@ -18,6 +18,7 @@
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
@@ -175,8 +176,22 @@ TEST_F(AppTwoRecordSets, TheNoticeNamesTheEntryTheRecordsScreensMenuShows)
             << notice.toStdString();
         auto f = recordsScreen();
         const QString line = f->RecordsSetLabel->text();
-        f->BirMenuButton->setFocus();
-        QTest::keyClick(f->BirMenuButton, Qt::Key_Space);
+        // The button both name in brackets is the one shown under the
+        // persons' list, and no other of the screen.
+        QPushButton *button = nullptr;
+        for (const QString &words : {notice, line}) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\[([^\\]]+)\\]")).match(words);
+            ASSERT_TRUE(m.hasMatch()) << "no button named in: " << words.toStdString();
+            QList<QPushButton *> shown;
+            for (QPushButton *b : f->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text() == m.captured(1))
+                    shown << b;
+            ASSERT_EQ(shown.size(), 1) << "[" << m.captured(1).toStdString() << "] names " << shown.size() << " buttons";
+            ASSERT_EQ(shown.first(), f->BirMenuButton) << "[" << m.captured(1).toStdString() << "] is not the persons' +";
+            button = shown.first();
+        }
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
         ASSERT_TRUE(f->MenuFrame && f->MenuFrame->IsAttached()) << "+ opens no menu";
         QListWidget *rows = f->MenuFrame->MenuListView;
         int named = -1;

@@ -200,7 +200,8 @@ TEST(Lang, SimplifiedTableSaysTheMainlandsWords)
 // The start's and the records' notices of the last additions in the mainland's
 // words: a program runs (运行), a file or window is opened (打开), changed
 // (改动), occupies a name (占用), on another computer (台电脑), in the temporary
-// folder (临时文件夹), created (创建); switching a feature on stays 开启.
+// folder (临时文件夹), created (创建), the main screen (主界面), a character
+// (字符); switching a feature on stays 开启.
 TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
 {
     TVadLang lang(nullptr, QString());
@@ -245,13 +246,16 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         {"RestartMobile", {"重新打开程序"}},
         {"PasswordOn", {"开启密码"}},
         {"UseTimeZoneOn", {"开启「时区地点」"}},
+        {"OtherRecordsWay", {"在主界面", "进入「%0:s」"}},
+        {"ArchiveNameSlash", {"这个字符", "其他字符"}},
+        {"ArchiveNameNul", {"空字符"}},
     };
     for (const auto &r : rows)
         for (const char *w : r.words)
             if (w)
                 EXPECT_TRUE(Translate(langText(r.key)).contains(langText(w)))
                     << r.key << ": " << qPrintable(Translate(langText(r.key))) << " lacks " << w;
-    static const char *const taiwan[] = {"执行中", "更动", "佔", "部电脑", "暂存文件夹", "交换档", "建立"};
+    static const char *const taiwan[] = {"执行中", "更动", "佔", "部电脑", "暂存文件夹", "交换档", "建立", "主画面", "字元"};
     for (const auto &e : langEntries(LangStrTW)) {
         if (e.first.startsWith(QStringLiteral("MenuSyntax_")) || e.first.endsWith(QStringLiteral("DocRefMsg")))
             continue;
@@ -259,9 +263,12 @@ TEST(Lang, SimplifiedNoticesSayTheMainlandsWords)
         for (const char *w : taiwan)
             EXPECT_FALSE(cn.contains(langText(w))) << qPrintable(e.first) << ": " << qPrintable(cn);
         // 开启 only where a feature is switched on.
-        if (cn.contains(langText("开启")))
-            EXPECT_TRUE(cn.contains(langText("开启密码")) || cn.contains(langText("开启「")))
-                << qPrintable(e.first) << ": " << qPrintable(cn);
+        static const char *const switchedOn[] = {"开启密码", "开启「时区地点」", "是否开启「", "再次开启「生日提醒」"};
+        const qsizetype opened = cn.count(langText("开启"));
+        qsizetype on = 0;
+        for (const char *w : switchedOn)
+            on += cn.count(langText(w));
+        EXPECT_EQ(opened, on) << qPrintable(e.first) << ": " << qPrintable(cn);
     }
 }
 
