@@ -60,16 +60,21 @@ constexpr TProgramNameRow kRows[] = {
     {N::RestoreNote, D, "Restore.note", W::OwnInput},
     {N::JournalTemporary, D, "Restore.journal.*", W::ProgramMade},
     {N::NoteTemporary, D, "Restore.note.*", W::ProgramMade},
-    {N::DateList, T, "MpBirList.dat", W::OwnInput},
-    {N::Pages, T, "*.htm", W::ProgramMade},
-    {N::Pictures, T, "*.png", W::ProgramMade},
+    // A compass file a report script saves: the only name of a script's in
+    // the documents folder, after every name of the program's there.
+    {N::CompassFile, D, "*.cmp", W::ProgramMade, ScriptWrites | AnyCase},
+    // The date list a script leaves for the natal page.
+    {N::DateList, T, "MpBirList.dat", W::OwnInput, ScriptWrites},
+    {N::Pages, T, "*.htm", W::ProgramMade, ScriptWrites},
+    {N::Pictures, T, "*.png", W::ProgramMade, ScriptWrites},
     {N::GoogleDriveSignIn, B, "GoogleDrive.ini", W::OwnInput},
     {N::OneDriveSignIn, B, "OneDrive.ini", W::OwnInput},
     {N::DropBoxSignIn, B, "DropBox.ini", W::OwnInput},
     {N::Archive, B, "*.zip", W::OwnInput},
     {N::RecordsArchive, B, "*.sqlite", W::OwnInput},
     {N::ExchangeArchive, B, "*.bir", W::Exchange},
-    {N::ScriptFile, T, "*", W::ScriptNamed},
+    // Any other name in the temporary folder is a script's to take.
+    {N::ScriptFile, T, "*", W::ScriptNamed, ScriptWrites},
 };
 
 // Each row's pattern as an expression, made once.
@@ -82,7 +87,9 @@ const std::array<QRegularExpression, std::size(kRows)> &expressions()
             for (const QChar c : QString::fromLatin1(kRows[i].Pattern))
                 re += c == u'*' ? QStringLiteral(".*") : c == u'#' ? QStringLiteral("[0-9]+") : QRegularExpression::escape(c);
             r[i] = QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                      QRegularExpression::DotMatchesEverythingOption);
+                                      (kRows[i].Flags & AnyCase) ? QRegularExpression::DotMatchesEverythingOption |
+                                                                       QRegularExpression::CaseInsensitiveOption
+                                                                 : QRegularExpression::DotMatchesEverythingOption);
         }
         return r;
     }();
@@ -127,4 +134,19 @@ const TProgramNameRow *ProgramNameRowOf(TNameFolder Folder, const QString &Name)
         if ((kRows[i].Folders & Folder) && re[i].match(Name).hasMatch())
             return &kRows[i];
     return nullptr;
+}
+
+bool FitsProgramName(TProgramName Id, const QString &Name)
+{
+    const auto &re = expressions();
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        if (kRows[i].Id == Id && re[i].match(Name).hasMatch())
+            return true;
+    return false;
+}
+
+bool ScriptMayWrite(TNameFolder Folder, const QString &Name)
+{
+    const TProgramNameRow *row = ProgramNameRowOf(Folder, Name);
+    return row && (row->Flags & ScriptWrites);
 }

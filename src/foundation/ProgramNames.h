@@ -1,7 +1,8 @@
 #pragma once
 // Every name the program reads or writes in its documents, temporary and
-// backup folders, with whose file a read takes there. The code takes these
-// names, and the trust of their reads, from here.
+// backup folders, with whose file a read takes there and which of them a
+// report script may write. The code takes these names, the trust of their
+// reads and a script's writes from here.
 #include "foundation/FileTrust.h"
 
 #include <QtCore/QString>
@@ -28,6 +29,12 @@ enum class TWhose {
     Lock,        // the documents folder's lock: judged by its flock and its lines, whoever's
     Exchange,    // an exchange archive to take persons from: any regular file, checked
     ScriptNamed, // a name a report script gives its file: the regular file there
+};
+
+// What else a row says of its names (a set).
+enum TNameFlag : unsigned {
+    ScriptWrites = 1, // a report script may write a file at the name
+    AnyCase = 2,      // the name is matched without regard to case (its ending is the user's choice)
 };
 
 // The names the code asks for by their row.
@@ -78,6 +85,7 @@ enum class TProgramName {
     RecordsArchive,
     ExchangeArchive,
     ScriptFile,
+    CompassFile,
 };
 
 struct TProgramNameRow {
@@ -85,6 +93,7 @@ struct TProgramNameRow {
     unsigned Folders;    // TNameFolder bits
     const char *Pattern; // '#' stands for a number, '*' for any text
     TWhose Whose;
+    unsigned Flags = 0; // TNameFlag bits
 };
 
 // The table, in the order names are matched (a name takes the first row it fits).
@@ -99,3 +108,8 @@ TTrust NameTrust(TWhose Whose);
 TTrust NameTrust(TNameFolder Folder, const QString &Name);
 // The first row that Name in Folder fits; null when none does.
 const TProgramNameRow *ProgramNameRowOf(TNameFolder Folder, const QString &Name);
+// Whether Name fits a row of Id, in whatever folder.
+bool FitsProgramName(TProgramName Id, const QString &Name);
+// Whether a report script may write a file at Name in Folder itself: where
+// the row Name takes there says so; where no row has it, never.
+bool ScriptMayWrite(TNameFolder Folder, const QString &Name);

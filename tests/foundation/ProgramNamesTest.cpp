@@ -40,6 +40,12 @@ TEST(ProgramNames, ANameFitsTheFirstRowOfItsFolder)
         {InTemp, ".velmora-work", TProgramName::WorkFolderMark, false},
         {InDocuments, "RestoreStaging", TProgramName::RestoreStaging, false},
         {InDocuments, "ImportStaging", TProgramName::ImportStaging, false},
+        // A compass file is known by its ending in either case, after every
+        // name of the program's that ends so too.
+        {InDocuments, "ring.cmp", TProgramName::CompassFile, false},
+        {InDocuments, "RING.CMP", TProgramName::CompassFile, false},
+        {InDocuments, "VadBir.sqlite-x.cmp", TProgramName::RecordsSide, false},
+        {InDocuments, "Restore.journal.x.cmp", TProgramName::JournalTemporary, false},
         // A name of another folder is none of this one's.
         {InDocuments, "about.htm", {}, true},
         {InDocuments, "backup.zip", {}, true},

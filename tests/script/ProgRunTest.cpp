@@ -215,7 +215,7 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
     const QString forbidden = outside.filePath(QStringLiteral("x.prg"));
     QFile::copy(sub, forbidden);
     p.LoadFromText(U8("存檔:變數='甲'+'&#13;&#10;'+'乙','") + out + U8("'\n"
-                     "存檔:變數='x','") + TempPath + U8("a.set'\n"
+                     "存檔:變數='x','") + TempPath + U8("a.unusable'\n"
                      "文檔:v='") + out + U8("'\n"
                      "標題:t\n #{v[1]}#\n"
                      "執行:") + sub + U8("\n"));
@@ -223,8 +223,8 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
     EXPECT_EQ(p.ProgError.ID, 0) << p.ProgErrorMessage().toStdString();
     EXPECT_EQ(testutil::readFile(out), QByteArray("\xFF\xFE") + QByteArray::fromRawData(
         reinterpret_cast<const char *>(U8("甲\r\n乙\r\n").utf16()), 12));
-    EXPECT_FALSE(QFile::exists(TempPath + U8("a.set")));
-    EXPECT_TRUE(p.ProgError.ProgWarning.contains(U8("a.set")));
+    EXPECT_FALSE(QFile::exists(TempPath + U8("a.unusable")));
+    EXPECT_TRUE(p.ProgError.ProgWarning.contains(U8("a.unusable")));
     EXPECT_EQ(p.DocResult, U8("乙from sub"));
     // A script file outside the allowed folders is not run.
     p.LoadFromText(U8("執行:") + forbidden + U8("\n"));

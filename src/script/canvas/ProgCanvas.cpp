@@ -417,8 +417,9 @@ void TProgCanvas::SaveCanvas(const QStringList &A)
         FProg.ProgStop = true;
         return;
     }
-    // Compass files may also go to the documents folder.
-    const bool isCompass = A[0].toUpper().contains(QStringLiteral(".CMP"));
+    // Compass files may also go to the documents folder: known by the name
+    // the file lands at, never by ".cmp" elsewhere in the path.
+    const bool isCompass = ProgIsCompassFile(A[0]);
     const TProgTarget file = ProgWriteTarget(A[0], isCompass);
     if (!file.Folder.IsOpen()) {
         FProg.AddProgWarning(A[0]);

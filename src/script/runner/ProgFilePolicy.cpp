@@ -4,11 +4,13 @@
 #include "foundation/FolderReader.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/ProgramNames.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 #include <initializer_list>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,10 +49,26 @@ bool inside(const TFolder &Root, const QString &Dir, QStringList &Rest)
     return false;
 }
 
+// Which of the held temporary and documents folders Folder is (the same
+// folder, whatever its name now); 0 for any other, one inside them too.
+unsigned heldAs(const TFolder &Folder)
+{
+    struct stat st {}, held {};
+    if (!Folder.IsOpen() || ::fstat(Folder.Fd(), &st) != 0)
+        return 0;
+    for (const auto &[root, as] : {std::pair{&TempFolder(), InTemp}, std::pair{&DocFolder(), InDocuments}})
+        if (root->IsOpen() && ::fstat(root->Fd(), &held) == 0 && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+            return as;
+    return 0;
+}
+
 // Dir reached from the held folder it lies in (the deepest of Roots), each
 // further folder opened without following a link. Found: Dir lies in one of
-// them (the result then is not open where that one was not held).
-TFolder heldFolderOf(std::initializer_list<const TFolder *> Roots, const QString &Dir, bool &Found)
+// them (the result then is not open where that one was not held). Writing:
+// the way never passes a folder at one of the program's names in the held
+// folder (its work folders, what a restore kept).
+TFolder heldFolderOf(std::initializer_list<const TFolder *> Roots, const QString &Dir, bool &Found,
+                     bool Writing = false)
 {
     const TFolder *root = nullptr;
     QStringList rest;
@@ -64,6 +82,11 @@ TFolder heldFolderOf(std::initializer_list<const TFolder *> Roots, const QString
     Found = root != nullptr;
     if (!root || !root->IsOpen())
         return TFolder();
+    if (Writing && !rest.isEmpty()) {
+        const TProgramNameRow *row = ProgramNameRowOf(root == &TempFolder() ? InTemp : InDocuments, rest.first());
+        if (row && !(row->Flags & ScriptWrites))
+            return TFolder();
+    }
     TFolder folder = root->Duplicate();
     for (const QString &part : rest) {
         TFolder sub = folder.Sub(part);
@@ -82,12 +105,6 @@ bool underShipped(const QString &Canonical)
             return true;
     }
     return false;
-}
-
-bool programData(const QString &Name)
-{
-    const QString suffix = QFileInfo(Name).suffix().toLower();
-    return suffix == u"sqlite" || suffix == u"set" || suffix == u"pos";
 }
 
 } // namespace
@@ -114,9 +131,21 @@ bool ProgMayRead(const QString &Path)
     return fi.isFile() && underShipped(fi.canonicalFilePath());
 }
 
+bool ProgIsCompassFile(const QString &Path)
+{
+    QString dir, name;
+    splitPath(cleanPath(Path), dir, name);
+    return FitsProgramName(TProgramName::CompassFile, name);
+}
+
 bool ProgMayWriteAt(const TFolder &Folder, const QString &Name)
 {
-    if (!Folder.IsOpen() || Name.isEmpty() || Name.contains(u'/') || programData(Name))
+    if (!Folder.IsOpen() || Name.isEmpty() || Name.contains(u'/'))
+        return false;
+    // In the held folders themselves only the names the table gives a script:
+    // the program reads the others as its own. The folders inside the
+    // temporary folder hold none of the program's names.
+    if (const unsigned held = heldAs(Folder); held && !ScriptMayWrite(TNameFolder(held), Name))
         return false;
     // A link at the name (one another user planted in a shared folder) is
     // never written, nor replaced: its folder says nothing of where it leads.
@@ -132,8 +161,8 @@ TProgTarget ProgWriteTarget(const QString &Path, bool InDocuments)
     QString dir;
     splitPath(cleanPath(Path), dir, target.Name);
     bool held = false;
-    TFolder folder = InDocuments ? heldFolderOf({&TempFolder(), &DocFolder()}, dir, held)
-                                 : heldFolderOf({&TempFolder()}, dir, held);
+    TFolder folder = InDocuments ? heldFolderOf({&TempFolder(), &DocFolder()}, dir, held, true)
+                                 : heldFolderOf({&TempFolder()}, dir, held, true);
     if (ProgMayWriteAt(folder, target.Name))
         target.Folder = std::move(folder);
     return target;

@@ -1,7 +1,8 @@
 #pragma once
 // Where scripts may read and write files. Reads only under the program
-// folders, documents and temp; writes only into temp and never program
-// data (*.sqlite, *.set, *.pos). "\" in a script's path is a separator.
+// folders, documents and temp; writes only into temp (compass files into the
+// documents folder too), and in either held folder itself only at the names
+// the program-names table gives a script. "\" in a script's path is a separator.
 // A path in the temporary or documents folder is decided on the folder held
 // since the start, reached from it without following a link: whatever stands
 // at either folder's name now (another user's link) is never looked at.
@@ -27,10 +28,17 @@ struct TProgTarget {
 // InDocuments, for compass files), each folder after the held one opened
 // without following a link, and Path's last name; the folder is not open
 // for any other place, where that folder is not held (another user's link
-// stood at its name at the start), for program data (*.sqlite, *.set, *.pos)
-// and where anything but a regular file stands at the name.
+// stood at its name at the start), where the way passes a folder at one of
+// the program's names in the held folder, where ProgMayWriteAt refuses the
+// name and where anything but a regular file stands at the name.
 TProgTarget ProgWriteTarget(const QString &Path, bool InDocuments = false);
-// Whether a script may write Name in Folder (as ProgWriteTarget holds it).
+// Whether Path names a compass file: the last name it lands at, after the
+// path is cleaned, fits the compass file's row.
+bool ProgIsCompassFile(const QString &Path);
+// Whether a script may write Name in Folder (as ProgWriteTarget holds it): in
+// the held temporary or documents folder itself only a name whose row gives
+// it to a script (ScriptMayWrite), in a folder inside the temporary folder
+// any name.
 bool ProgMayWriteAt(const TFolder &Folder, const QString &Name);
 bool ProgMayWrite(const QString &Path);
 // Removes Name in Folder where a regular file stands there, as itself; a

@@ -1,14 +1,17 @@
 // The option menu: keywords, item styles, the buttons, the menu file and
 // the older menu of the input command.
 #include "DialogsFixture.h"
+#include "common/TestUtil.h"
 #include "foundation/ConstsFolders.h"
 #include "foundation/Lang.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/ProgramNames.h"
 #include "foundation/XML.h"
+#include "script/canvas/ProgCanvas.h"
 #include "script/dialogs/InputMenu.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -352,6 +355,28 @@ TEST_F(Menu, ScriptsOfOneNameInTwoFoldersKeepTheirOwnEntries)
     cancel();
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     EXPECT_TRUE(QDir(other.path()).isEmpty());
+}
+
+// A script that names its menu's file for writing (by a compass file's way
+// into the documents folder) is refused: the menu keeps the entries it saved.
+TEST_F(Menu, AScriptsWriteAtItsMenusFileLeavesTheEntries)
+{
+    TProgCanvas canvas(*prog);
+    runFile(kCheckScript);
+    control<QCheckBox>(0, "Check1")->setChecked(false);
+    ok();
+    const QByteArray saved = testutil::readFile(mnu());
+    ASSERT_FALSE(saved.isEmpty());
+    const QString name = QFileInfo(mnu()).fileName();
+    runFile((U8("畫板:大小=10,10\n畫板:圓層=0,20,'甲','乙'\n畫板:存檔=系統.羅盤目錄+'x.cmp/../") + name +
+             U8("','環'\n"))
+                .toUtf8()
+                .constData());
+    EXPECT_TRUE(prog->ProgError.ProgWarning.contains(name)) << prog->ProgError.ProgWarning.toStdString();
+    EXPECT_EQ(testutil::readFile(mnu()), saved);
+    runFile(kCheckScript);
+    EXPECT_FALSE(control<QCheckBox>(0, "Check1")->isChecked());
+    cancel();
 }
 
 TEST_F(Menu, ShowInsideALoopIsRefused)
