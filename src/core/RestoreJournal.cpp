@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -269,7 +270,7 @@ enum class TState { Forward, Back, Done };
 // and "done" once every file is in and the kept ones may go. Files are named
 // by their names alone: a disk may number them anew at a remount (FAT,
 // exFAT). Each move is one rename whose done-ness the names tell, so the
-// last state line and what stands at the names say where a cut left it.
+// state lines and what stands at the names say where a cut left it.
 // The earlier versions' heads: "1" (a state on its second line, the same
 // moves) is carried out as this one; "2" (each file by its inode number,
 // moved by exchanges, whose done-ness names cannot tell) never is.
@@ -279,6 +280,8 @@ const QByteArray kExchangeJournalHead = kJournalStem + "2";
 struct TJournal {
     TState State = TState::Forward;
     int Move = -1; // the move the last state line is about; -1: none yet
+    // Every state in the order written, the last one State and Move.
+    QList<std::pair<TState, int>> States;
     QString Source;
     QStringList Files;
     QList<bool> Had; // something of the user's stood at the name
@@ -346,6 +349,7 @@ bool readJournal(const QString &DocDir, TJournal &J)
             J.State = TState::Done;
         else
             return false;
+        J.States.append({J.State, J.Move});
         at = 2;
     }
     if (lines.size() <= at)
@@ -357,6 +361,7 @@ bool readJournal(const QString &DocDir, TJournal &J)
         if (l.isEmpty())
             continue;
         if (stateLine(l, J.State, J.Move)) {
+            J.States.append({J.State, J.Move});
             states = true;
             continue;
         }
@@ -477,9 +482,25 @@ bool agrees(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, 
     return Made == J.Move || Made == J.Move + 1;
 }
 
+// The entries of the folder at Spot reach the disk.
+void syncSpot(const QString &DocDir, const TRestoreFolders &F, TSpot Spot)
+{
+    if (Spot == TSpot::Staged)
+        F.Staging.Sync();
+    else if (Spot == TSpot::Kept)
+        F.Kept.Sync();
+    else if (F.Docs.IsOpen())
+        ::fsync(F.Docs.Fd());
+    else
+        syncPath(DocDir, true);
+}
+
 // Makes the move M, or undoes it (Back): its state line first, then the
-// rename. A file moved in from the staging folder is a regular file there,
-// never a link or anything else.
+// rename, then the two folders it changed are synced, so that no later line
+// reaches the disk before the rename does (FAT's fsync of the journal writes
+// the journal's own entry, not the folders a rename changed). A file moved
+// in from the staging folder is a regular file there, never a link or
+// anything else.
 bool makeMove(const QString &DocDir, const TRestoreFolders &F, const TJournal &J, const QList<TMove> &Moves, int M,
               bool Back, QString &Error)
 {
@@ -497,7 +518,11 @@ bool makeMove(const QString &DocDir, const TRestoreFolders &F, const TJournal &J
         return false;
     }
     const QByteArray line = (Back ? kBack : kForward) + ' ' + QByteArray::number(M);
-    return appendToJournal(DocDir, line, Error) && move(fromPath, toPath, Error);
+    if (!appendToJournal(DocDir, line, Error) || !move(fromPath, toPath, Error))
+        return false;
+    syncSpot(DocDir, F, from);
+    syncSpot(DocDir, F, to);
+    return true;
 }
 
 // The moves from the Made-th on.
@@ -547,9 +572,33 @@ bool checkNewFiles(const QString &DocDir, const TRestoreFolders &F, const TJourn
 
 void syncFolders(const QString &DocDir, const TRestoreFolders &F)
 {
-    syncPath(DocDir, true);
-    F.Staging.Sync();
-    F.Kept.Sync();
+    for (const TSpot spot : {TSpot::Doc, TSpot::Staged, TSpot::Kept})
+        syncSpot(DocDir, F, spot);
+}
+
+// The documents folder held for the moves' syncs.
+void holdDocs(const QString &DocDir, TRestoreFolders &F)
+{
+    if (!F.Docs.IsOpen())
+        F.Docs = FolderAt(DocDir);
+}
+
+// Where the last state line disagrees with the names, the latest earlier one
+// that agrees, taken as the journal's state: a cut disk may have kept lines
+// and lost the renames before them (folders an earlier version did not sync
+// after each rename). False, with J as it was, when none does.
+bool takeAgreeingState(const QString &DocDir, const TRestoreFolders &F, TJournal &J, int Made)
+{
+    for (qsizetype i = J.States.size() - 2; i >= 0; --i) {
+        TJournal earlier = J;
+        std::tie(earlier.State, earlier.Move) = J.States[i];
+        if (agrees(DocDir, F, earlier, Made)) {
+            J.State = earlier.State;
+            J.Move = earlier.Move;
+            return true;
+        }
+    }
+    return false;
 }
 
 void removeJournal(const QString &DocDir)
@@ -1186,6 +1235,7 @@ bool SwapInRestore(const QString &Doc, TRestoreFolders &Folders, const QString &
         Error = folderMakeError(kept, errno);
         return false;
     }
+    holdDocs(DocDir, Folders);
     TJournal j;
     j.Source = Source;
     j.Files = Files;
@@ -1216,6 +1266,7 @@ bool UndoRestore(const QString &Doc, TRestoreFolders &Folders, QString &Error)
         Error = said("RestoreJournalReadFailed", {RestoreJournalFile(DocDir)});
         return false;
     }
+    holdDocs(DocDir, Folders);
     QString odd;
     const int made = movesMade(DocDir, Folders, j, &odd);
     if (made < 0) {
@@ -1242,6 +1293,7 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     const QString DocDir = ProgramFolderAt(Doc);
     removeTemporaries(DocDir);
     TRestoreFolders f;
+    holdDocs(DocDir, f);
     // Found by their names, each only where it is this user's folder with the
     // program's mark: any other folder (another user's, one renamed there) is
     // renamed as itself and said, never looked into; so is a file under the
@@ -1283,10 +1335,12 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     }
     const QString source = QDir::toNativeSeparators(j.Source);
     QString error;
-    // Where the names and the journal's last line disagree, something else
-    // moved a file: nothing is carried out, nothing deleted.
+    // The names tell how many moves are made; the latest state line that
+    // agrees with them says which way the restore was going. Where none
+    // does, something else moved a file: nothing is carried out, nothing
+    // deleted.
     int made = movesMade(DocDir, f, j);
-    if (!agrees(DocDir, f, j, made)) {
+    if (!agrees(DocDir, f, j, made) && !takeAgreeingState(DocDir, f, j, made)) {
         salvage(DocDir, f, true);
         return;
     }

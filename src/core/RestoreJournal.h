@@ -3,23 +3,25 @@
 // files wait, complete and flushed, in RestoreStaging/; a journal naming the
 // files by their names is written and flushed; then each current file is
 // renamed into RestoreKept/ and the new one onto its name, a state line
-// appended to the journal and synced before each rename. Each rename's
-// done-ness shows in which names stand, so the last state line and the names
-// say where a cut left the restore, whatever numbers a disk gives the files
-// after a remount (FAT, exFAT). A name stands free between the two renames:
-// a restore goes on only where no other user may make an entry in the
-// documents folder, else it is refused before anything moves. The journal is
-// then marked complete, the folders removed and the journal goes last. A
-// start that finds a journal finishes the moves (or undoes them, when the
-// journal says so or the new files fail their checks) before anything of
-// the set is opened, so the set is all old or all new. Kept files are
-// deleted only under a journal marked complete; links are never followed;
-// what cannot be carried out is kept, never deleted, and the user is told
-// where it waits. The folders are worked in through their descriptors
-// (TRestoreFolder), so an entry swapped in at a folder's name leads no move
-// or removal elsewhere. A database moves only once a read-write connection
-// has finished what a killed writer left beside it (DBFiles.h), so no
-// journal ever stays beside another database.
+// appended to the journal and synced before each rename, and the two folders
+// a rename changed synced before the next line (FAT's fsync writes a file's
+// own entry, not the folder a rename left), so the journal is never ahead of
+// the names on the disk. Each rename's done-ness shows in which names stand,
+// so the state lines and the names say where a cut left the restore,
+// whatever numbers a disk gives the files after a remount (FAT, exFAT). A
+// name stands free between the two renames: a restore goes on only where no
+// other user may make an entry in the documents folder, else it is refused
+// before anything moves. The journal is then marked complete, the folders
+// removed and the journal goes last. A start that finds a journal finishes
+// the moves (or undoes them, when the journal says so or the new files fail
+// their checks) before anything of the set is opened, so the set is all old
+// or all new. Kept files are deleted only under a journal marked complete;
+// links are never followed; what cannot be carried out is kept, never
+// deleted, and the user is told where it waits. The folders are worked in
+// through their descriptors (TRestoreFolder), so an entry swapped in at a
+// folder's name leads no move or removal elsewhere. A database moves only
+// once a read-write connection has finished what a killed writer left beside
+// it (DBFiles.h), so no journal ever stays beside another database.
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -125,9 +127,12 @@ private:
 bool MakeStagingFolder(const QString &DocDir, const QString &Name, TRestoreFolder &Folder, QString &Error,
                        QString *Notice = nullptr);
 
-// The folders of one restore, held from its staging to its end.
+// The folders of one restore, held from its staging to its end; Docs, the
+// documents folder the moves go in and out of, is held by the restore's
+// calls below once they begin.
 struct TRestoreFolders {
     TRestoreFolder Staging, Kept;
+    TFolder Docs;
 };
 
 // Writes the journal for Files (bare names, all staged as regular files in
@@ -160,7 +165,10 @@ using TRestoreFileCheck = std::function<QString(const QString &File, const QStri
 // stands at a work folder's name and is not the program's (a folder without
 // its mark, another user's) as itself, noted; finishes a swap left by a
 // killed restore after checking each new file (CheckFile) and that the new
-// set opens (NewSetOpens), else undoes it. A journal marked complete is
+// set opens (NewSetOpens), else undoes it. The names tell how many moves
+// are made, and the latest state line that agrees with them which way the
+// swap was going: a disk cut may have kept lines whose renames it lost (one
+// an earlier version wrote without syncing the folders). A journal marked complete is
 // trusted only while every file it names stands in DocDir and none is still
 // staged. A journal that cannot be read or carried out, and kept files without a
 // journal, are handled without deleting a kept file: a kept file whose name is

@@ -9,7 +9,9 @@
 #include "core/RestoreJournal.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtSql/QSqlError>
 
@@ -52,6 +54,55 @@ void useDisk(const TDisk &Disk)
         qunsetenv(v);
     for (const char *v : Disk.Lacks)
         qputenv(v, "1");
+}
+
+// A call of a record (strace -f -y) that orders a restore's moves: a rename
+// of a set file from one of the restore's folders to another, a folder's
+// fsync, a state line added to the journal.
+struct TMoveCall {
+    enum TKind { Rename, Sync, Line } Kind;
+    QByteArray From, To; // the folders of a rename; the folder synced in From
+    QByteArray Text;     // the name renamed; the journal's line
+};
+
+// The calls of Log that order the moves of a restore in Doc, in order.
+QList<TMoveCall> moveCalls(const QByteArray &Log, const QString &Doc)
+{
+    const QByteArray doc = QFile::encodeName(QFileInfo(Doc).canonicalFilePath());
+    const QList<QByteArray> folders{doc, doc + "/RestoreStaging", doc + "/RestoreKept"};
+    static const QRegularExpression rename(
+        QString::fromLatin1(R"re(^renameat2?\(\d+<([^>]*)>, "([^"]*)", \d+<([^>]*)>, "([^"]*)"[^)]*\) = 0)re"));
+    static const QRegularExpression sync(QString::fromLatin1(R"re(^fsync\(\d+<([^>]*)>\) = 0)re"));
+    static const QRegularExpression line(QString::fromLatin1(R"re(^write\(\d+<([^>]*)/Restore\.journal>, "((?:forward|back) \d+|done)\\n")re"));
+    QHash<QByteArray, QByteArray> cut; // by process: the first half of a call another one cut
+    QList<TMoveCall> calls;
+    for (const QByteArray &raw : Log.split('\n')) {
+        const qsizetype sp = raw.indexOf(' ');
+        const QByteArray pid = raw.left(sp);
+        QByteArray text = raw.mid(sp + 1).trimmed();
+        if (text.endsWith("<unfinished ...>")) {
+            cut[pid] = text.chopped(16).trimmed();
+            continue;
+        }
+        if (text.startsWith("<... ")) {
+            const qsizetype r = text.indexOf(" resumed>");
+            if (r < 0)
+                continue;
+            text = cut.take(pid) + text.mid(r + 9);
+        }
+        const QString t = QString::fromLatin1(text);
+        if (const auto m = rename.match(t); m.hasMatch()) {
+            const QByteArray from = m.captured(1).toLatin1(), to = m.captured(3).toLatin1();
+            const QString name = m.captured(2);
+            if (name == m.captured(4) && kSetFiles.contains(name) && from != to && folders.contains(from) && folders.contains(to))
+                calls.append({TMoveCall::Rename, from, to, name.toLatin1()});
+        } else if (const auto m = sync.match(t); m.hasMatch()) {
+            calls.append({TMoveCall::Sync, m.captured(1).toLatin1(), {}, {}});
+        } else if (const auto m = line.match(t); m.hasMatch() && m.captured(1).toLatin1() == doc) {
+            calls.append({TMoveCall::Line, {}, {}, m.captured(2).toLatin1()});
+        }
+    }
+    return calls;
 }
 
 // The child: restores the archive into the folder and is killed at the step.
@@ -165,10 +216,37 @@ protected:
         }
         return readFile(copy);
     }
+    // The child runs the test Filter with Env's values, its calls recorded
+    // into Trace where given. True when it was killed.
+    bool runTest(const QString &Filter, const char *Env, const QString &Value, const QString &Trace)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The child writes no report of its own and runs its one test whatever the sharding.
+        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
+            env.remove(QString::fromLatin1(v));
+        env.insert(QString::fromLatin1(Env), Value);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QStringList test{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + Filter};
+        if (Trace.isEmpty())
+            child.start(test[0], test.mid(1));
+        else
+            child.start(QStringLiteral("/usr/bin/strace"),
+                        QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-s"),
+                                    QStringLiteral("64"), QStringLiteral("-e"),
+                                    QStringLiteral("trace=renameat2,renameat,rename,fsync,fdatasync,write"),
+                                    QStringLiteral("-e"), QStringLiteral("signal=none"), QStringLiteral("-o"), Trace,
+                                    QStringLiteral("--")} +
+                            test);
+        EXPECT_TRUE(child.waitForFinished(120000));
+        return child.exitStatus() == QProcess::CrashExit;
+    }
     // A fresh copy of the old set (Prepare then changes it); the child restores
-    // Archive there, killed at Step. True when it was killed.
+    // Archive there, killed at Step, its calls recorded into Trace where
+    // given. True when it was killed.
     bool runChild(const QString &Doc, const QString &Archive, int Step, int BreakAt = -1,
-                  const std::function<void(const QString &Doc)> &Prepare = {})
+                  const std::function<void(const QString &Doc)> &Prepare = {}, const QString &Trace = {})
     {
         QDir(Doc).removeRecursively();
         QDir().mkpath(Doc);
@@ -178,32 +256,15 @@ protected:
             writeFile(Doc + f, readFile(pristine + f));
         if (Prepare)
             Prepare(Doc);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The child writes no report of its own and runs its one test whatever the sharding.
-        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
-            env.remove(QString::fromLatin1(v));
-        env.insert(QString::fromLatin1(kChildEnv), Doc + u'\n' + Archive + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppRestoreKillChild.Restore")});
-        EXPECT_TRUE(child.waitForFinished(120000));
-        return child.exitStatus() == QProcess::CrashExit;
+        return runTest(QStringLiteral("AppRestoreKillChild.Restore"), kChildEnv,
+                       Doc + u'\n' + Archive + u'\n' + QString::number(Step) + u'\n' + QString::number(BreakAt), Trace);
     }
     // The program started on Doc (a folder a killed restore left) and killed
-    // at Step. True when it was killed.
-    bool runStartChild(const QString &Doc, int Step)
+    // at Step, its calls recorded into Trace where given. True when it was
+    // killed.
+    bool runStartChild(const QString &Doc, int Step, const QString &Trace = {})
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "XML_OUTPUT_FILE"})
-            env.remove(QString::fromLatin1(v));
-        env.insert(QString::fromLatin1(kStartChildEnv), Doc + u'\n' + QString::number(Step));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AppRestoreKillChild.Start")});
-        EXPECT_TRUE(child.waitForFinished(120000));
-        return child.exitStatus() == QProcess::CrashExit;
+        return runTest(QStringLiteral("AppRestoreKillChild.Start"), kStartChildEnv, Doc + u'\n' + QString::number(Step), Trace);
     }
     // Starts the program on Doc: its set is Expected whole, the start says
     // Note (or nothing of a restore), no sample records replace the user's.
@@ -403,6 +464,161 @@ TEST_F(AppRestoreKill, EveryStepOnADiskThatNumbersFilesAnewLeavesOneWholeSet)
                 break;
         }
         EXPECT_EQ(step, c.Steps);
+    }
+}
+
+// A restore's calls as the system saw them (strace): after each rename of
+// the set, the folder it left and the one it entered are synced before the
+// journal's next line, so a disk that keeps the line keeps the renames
+// before it (FAT's fsync of the journal writes the journal's own entry, not
+// the folders a rename changed). A restore, one undone (its records no
+// longer open), and starts that finish a cut restore and a cut undo, on each
+// disk.
+TEST_F(AppRestoreKill, EachRenameReachesTheDiskBeforeTheJournalsNextLine)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable()) << "no strace to record with";
+    const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
+    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
+    QList<TEntry> entries;
+    for (const QString &f : kSetFiles)
+        entries << TEntry{f, newSet[f]};
+    writeZip(zip, entries);
+    const QString sysop = QStringLiteral("SysOp0.set");
+    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
+    const int n = int(kSetFiles.size());
+    struct TCase {
+        const char *What;
+        QString Archive;
+        int KillAt, BreakAt; // the restore killed at KillAt (-1: none) is finished by a start
+        int Renames;         // of the set, in the run recorded
+    };
+    // The undone restore: its records moved aside and in, its options aside
+    // and in, then (the records no longer open from step 4 on) all back. Cut
+    // at step 4, a restore has made three moves; cut at step 6, an undo has
+    // put back one of four.
+    int run = 0;
+    for (const TDisk &disk : kDisks)
+    for (const TCase &c : {TCase{"a restore", zip, -1, -1, 2 * n}, TCase{"a restore undone", bad, -1, 4, 8},
+                           TCase{"a start finishing a restore", zip, 4, -1, 2 * n - 3},
+                           TCase{"a start finishing an undo", bad, 6, 4, 3}}) {
+        SCOPED_TRACE(std::string(c.What) + disk.What);
+        useDisk(disk);
+        const QString doc = dir.filePath(QStringLiteral("traced%1/").arg(run));
+        const QString log = dir.filePath(QStringLiteral("calls%1.log").arg(run++));
+        if (c.KillAt < 0) {
+            EXPECT_FALSE(runChild(doc, c.Archive, -1, c.BreakAt, {}, log));
+        } else {
+            ASSERT_TRUE(runChild(doc, c.Archive, c.KillAt, c.BreakAt));
+            EXPECT_FALSE(runStartChild(doc, -1, log));
+        }
+        const QList<TMoveCall> calls = moveCalls(readFile(log), doc);
+        QList<qsizetype> renames;
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].Kind == TMoveCall::Rename)
+                renames << i;
+        EXPECT_EQ(renames.size(), c.Renames);
+        for (qsizetype k = 0; k < renames.size(); ++k) {
+            const TMoveCall &r = calls[renames[k]];
+            const std::string rename = "the rename of " + r.Text.toStdString() + " from " + r.From.toStdString() + " to " +
+                                       r.To.toStdString();
+            const qsizetype end = k + 1 < renames.size() ? renames[k + 1] : calls.size();
+            bool from = false, to = false, line = false;
+            for (qsizetype i = renames[k] + 1; i < end; ++i) {
+                if (calls[i].Kind == TMoveCall::Sync) {
+                    from = from || calls[i].From == r.From;
+                    to = to || calls[i].From == r.To;
+                } else if (calls[i].Kind == TMoveCall::Line) {
+                    line = true;
+                    EXPECT_TRUE(from && to) << "the journal's line \"" << calls[i].Text.toStdString() << "\" after " << rename
+                                            << " came before the sync of" << (from ? "" : " the folder it left")
+                                            << (from || to ? "" : " and") << (to ? "" : " the folder it entered");
+                }
+            }
+            if (k + 1 < renames.size())
+                EXPECT_TRUE(line) << "no journal line between " << rename << " and the next rename";
+        }
+    }
+}
+
+// A disk cut while the journal held lines whose renames had not reached it
+// (a folder's entries an fsync of the journal does not write, as on FAT),
+// played by a restore killed at a step, and lines added to its journal for
+// renames the names do not show: the start goes on from the latest line the
+// names agree with to one whole set, the restored one or the user's, and
+// says which as it says for any cut restore. Where the names agree with no
+// line, nothing is carried out: the user's files wait, and the start says
+// where.
+TEST_F(AppRestoreKill, AJournalAheadOfTheNamesStillEndsInOneWholeSet)
+{
+    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
+    QList<TEntry> entries;
+    for (const QString &f : kSetFiles)
+        entries << TEntry{f, newSet[f]};
+    writeZip(zip, entries);
+    const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat"),
+                  bir = QStringLiteral("VadBir.sqlite");
+    writeZip(bad, {{bir, newSet[bir]}, {sysop, newSet[sysop]}});
+    const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
+    // Moves of the whole set: the user's file aside and the restored one in,
+    // file by file (step s: the s-th move's line written, the move not made).
+    // The undone one: its records aside and in, its options aside and in
+    // (its records no longer open from step 4 on), then back the last first.
+    const int n = int(kSetFiles.size());
+    struct TCase {
+        const char *What;
+        bool Undone;
+        int KillAt;
+        QByteArray Ahead; // lines added to the journal
+        std::function<void(const QString &Doc)> Moved = {}; // moves made by hand after the cut
+    };
+    const QList<TCase> cases{
+        {"one line ahead", false, 3, "forward 3\n"},
+        {"three lines ahead", false, 2, "forward 2\nforward 3\nforward 4\n"},
+        {"marked complete before the last rename", false, 2 * n, "done\n"},
+        {"one line ahead while undoing", true, 7, "back 0\n"},
+        {"two lines ahead while undoing", true, 5, "back 2\nback 1\n"},
+        {"ahead from the last move on into the undo", true, 4, "back 3\nback 2\nback 1\n"},
+        {"names ahead of every line", false, 2, "", [&](const QString &Doc) {
+             // The restored records in, the user's group file aside and the
+             // restored one in: three moves no line of the journal tells.
+             ASSERT_TRUE(QFile::rename(RestoreStagingDir(Doc) + bir, Doc + bir));
+             ASSERT_TRUE(QFile::rename(Doc + group, RestoreKeptDir(Doc) + group));
+             ASSERT_TRUE(QFile::rename(RestoreStagingDir(Doc) + group, Doc + group));
+         }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString doc = dir.filePath(QStringLiteral("ahead%1/").arg(&c - cases.data()));
+        ASSERT_TRUE(runChild(doc, c.Undone ? bad : zip, c.KillAt, c.Undone ? 4 : -1));
+        QFile journal(RestoreJournalFile(doc));
+        ASSERT_TRUE(journal.open(QIODevice::Append));
+        ASSERT_EQ(journal.write(c.Ahead), c.Ahead.size());
+        journal.close();
+        if (c.Moved)
+            ASSERT_NO_FATAL_FAILURE(c.Moved(doc));
+        if (!c.Moved) {
+            if (c.Undone)
+                checkStart(doc, old, QStringLiteral("old"), QStringLiteral("RestoreUndone"));
+            else
+                checkStart(doc, newSet, QStringLiteral("new"), QStringLiteral("RestoreFinished"));
+            continue;
+        }
+        DocPath = doc;
+        {
+            TDidIriz root(1, true);
+            QStringList keys;
+            for (const auto &note : root.StartNotes)
+                keys << note.Key;
+            EXPECT_TRUE(keys.contains(QStringLiteral("RestoreJournalUnreadable"))) << keys.join(u' ').toStdString();
+            EXPECT_TRUE(keys.contains(QStringLiteral("RestoreFilesWait"))) << keys.join(u' ').toStdString();
+        }
+        DocPath = dir.filePath(QStringLiteral("doc")) + u'/';
+        // The user's records and group file wait, whole, in the one dated folder.
+        const QStringList dated = QDir(doc).entryList({QStringLiteral("RestoreKept-*")}, QDir::Dirs);
+        ASSERT_EQ(dated.size(), 1);
+        EXPECT_EQ(readFile(doc + dated[0] + u'/' + group), oldSet[group]);
+        EXPECT_EQ(readFile(doc + dated[0] + u'/' + bir), oldSet[bir]);
+        EXPECT_EQ(readFile(doc + sysop), oldSet[sysop]);
     }
 }
 
