@@ -384,14 +384,14 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
-        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
         if (!ok)
             break;
+        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
         if (f.IsOpen() && DBSideTakenFrom(f.Stat(), Db.Stat())) {
             ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
             continue;
         }
-        // Another user's is never copied (TakeBackupSources refused it).
+        // Another user's is never copied (a backup's TakeBackupSources refused it).
         if (!LeftOut) {
             ok = !f.IsOpen();
             continue;
