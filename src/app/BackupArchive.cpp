@@ -373,16 +373,35 @@ zip_t *createZipAt(int DirFd, const QByteArray &Name, int &Err, int &SysError)
 // DirFd, with its journal and log there that are regular files (opened as
 // TFolderFile opens them, never through a link), settled on the copy (a hot
 // journal rolled back there). Nothing at Copy when it fails.
-bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, const QString &Copy, int &WriteError)
+// A journal or log whose owner could not have written Db (DBSideTakenFrom,
+// judged on the file opened) fails the copy; with LeftOut it is left out as
+// the records' open leaves it out, and its suffix and what it is (looked at
+// without reading it where it cannot be read) go there.
+bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, const QString &Copy, int &WriteError,
+                   QList<std::pair<QByteArray, struct stat>> *LeftOut = nullptr)
 {
     WriteError = 0;
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
     for (const char *side : {"-journal", "-wal"}) {
+        if (!ok)
+            break;
         const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
-        // Another user's is never copied (TakeBackupSources refused it).
-        if (ok && f.IsOpen())
-            ok = DBSideTakenFrom(f.Stat(), Db.Stat()) && CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
+        if (f.IsOpen() && DBSideTakenFrom(f.Stat(), Db.Stat())) {
+            ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
+            continue;
+        }
+        // Another user's is never copied (a backup's TakeBackupSources refused it).
+        if (!LeftOut) {
+            ok = !f.IsOpen();
+            continue;
+        }
+        struct stat st {};
+        const bool regular = f.IsOpen() ? (st = f.Stat(), true)
+                                        : ::fstatat(DirFd, QByteArray(Name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                              S_ISREG(st.st_mode);
+        if (regular && !DBSideTakenFrom(st, Db.Stat()))
+            *LeftOut << std::pair{QByteArray(side), st};
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -1189,8 +1208,10 @@ namespace {
 // staged as Target: copied with what a killed writer left beside it and
 // settled there, then checked. The file itself is only read (it may lie on
 // media that takes no writes, or be the user's other set of records).
+// Import: a journal or log beside Db whose owner could not have written Db
+// is left out and said in Import's words, where a restore fails on it.
 bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, const TRestoreFolder &Staging,
-                      const QString &Target, TBackupType Type, QString &Error)
+                      const QString &Target, TBackupType Type, QString &Error, TImportStaging *Import = nullptr)
 {
     const QByteArray name = QFile::encodeName(Name);
     const qint64 size = Db.Size();
@@ -1207,11 +1228,15 @@ bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, con
     if (!restoreFits(Staging.At(), size + sides, Error, Type))
         return false;
     int writeError = 0;
-    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError)) {
+    QList<std::pair<QByteArray, struct stat>> leftOut;
+    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError, Import ? &leftOut : nullptr)) {
         Error = writeError ? cannotWrite(Staging.Shown(Target).Words(), writeError)
                            : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
         return false;
     }
+    for (const auto &[side, st] : leftOut)
+        Import->LeaveOut({ShownPath(TFolder::AtFd(DirFd) + QFile::decodeName(name + side)), UserName(st.st_uid),
+                          st.st_nlink != 1});
     // A database whose schema is not the program's says so; anything else is no backup.
     return CheckBackupDatabase(Staging.At() + Target, TOutsideKind::Records, Error) == TOutsideCheck::Ok;
 }
@@ -1381,7 +1406,8 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &
         return nullptr;
     }
     auto staged = std::make_unique<TImportStaging>(std::move(staging), true);
-    if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error)) {
+    if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error,
+                          staged.get())) {
         if (!notice.isEmpty())
             Error += u'\n' + notice;
         return nullptr;

@@ -1378,14 +1378,19 @@ void TBirDBFrame::BackupFrameShow(int Type)
         const TVadTreeViewItem *g = BirGroup->Selected();
         int present = 0;
         const int imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error, OutsideDBTimeLimitMs, &present);
+        QString said;
         if (imported < 0)
-            MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error);
+            said = Translate(QStringLiteral("ImportError")) + u'\n' + error;
         else if (!error.isEmpty())
-            MessageBoxFrameShow(error);
+            said = error;
         else if (staged->OtherSet())
-            MessageBoxFrameShow(VadFormat(Translate(QStringLiteral("ImportDoneOther")), {imported, present}));
+            said = VadFormat(Translate(QStringLiteral("ImportDoneOther")), {imported, present});
         else
-            MessageBoxFrameShow(VadFormat(Translate(QStringLiteral("ImportDone")), {imported}));
+            said = VadFormat(Translate(QStringLiteral("ImportDone")), {imported});
+        // What stood beside the other set and was left out, whatever came of the import.
+        if (const QString leftOut = staged->LeftOutWords(); !leftOut.isEmpty())
+            said += u'\n' + leftOut;
+        MessageBoxFrameShow(said);
         BirGroupTreeViewChange();
     });
 }

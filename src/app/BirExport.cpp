@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlError>
@@ -30,8 +31,10 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -232,15 +235,183 @@ TPhotoSQL photoSQL(bool InRow, bool Beside)
     return {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")};
 }
 
+void preparedQuery(QSqlQuery &Q, const QString &Sql)
+{
+    Q.setForwardOnly(true);
+    if (!Q.prepare(Sql))
+        throw EVadDBError(DBErrorText(Q.lastError()));
+}
+
+// The rows of Table under one parent key in the other set stand under one
+// parent key in the records: the same rows as often, every column both
+// have but the key and the parent compared as SQLite compares them under
+// the records' column types, each row with the same rows of its own
+// (Children) where it has any. Row by row: memory holds one row and the
+// keys of the rows matched so far; a blob past the picture bound is
+// compared a megabyte at a time, never held. Equal rows are alike whichever
+// matches, so the first unmatched equal one will do.
+class TRowsThere {
+public:
+    // Only: an SQL condition both sides' rows must meet to count.
+    TRowsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent,
+               const QString &Only = QString(), std::unique_ptr<TRowsThere> Children = nullptr)
+        : FSrc(Src), FDst(Dst), FTable(Table), FChildren(std::move(Children)), FSrcCount(Src), FDstCount(Dst),
+          FRead(Src), FFind(Dst)
+    {
+        const QStringList dstCols = exportColumns(Dst, Table);
+        const QStringList srcCols = exportColumns(Src, Table);
+        if (dstCols.isEmpty())
+            throw EVadDBError(QStringLiteral("no table ") + Table);
+        const QString where = exportQuoted(Parent) + QStringLiteral("=?") + (Only.isEmpty() ? QString() : QStringLiteral(" AND ") + Only);
+        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(exportQuoted(Table), where);
+        preparedQuery(FDstCount, count);
+        // An exchange file without the table holds none of its rows.
+        FHasSource = !srcCols.isEmpty();
+        if (!FHasSource)
+            return;
+        preparedQuery(FSrcCount, count);
+        QStringList blobs;
+        for (const TVadBirField &f : VadBirFields(Table))
+            if (QByteArray(f.DataType) == "BLOB")
+                blobs << QLatin1String(f.FieldName);
+        QStringList reads{QStringLiteral("iKey")}, tests{where};
+        for (const QString &c : dstCols) {
+            if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
+                continue;
+            const QString q = exportQuoted(c);
+            if (!blobs.contains(c)) {
+                FColumns << TColumn{c, false};
+                reads << q;
+                tests << q + QStringLiteral(" IS ?");
+                continue;
+            }
+            // Its length when past the bound, else its value: a large one
+            // there is matched by its length here, and its bytes later.
+            const QString large = ChunkedBlobLengthSQL(q);
+            FColumns << TColumn{c, true};
+            reads << large << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(large, q);
+            tests << QStringLiteral("CASE WHEN %1 IS NULL THEN (? IS NULL AND %2 IS ?) ELSE %1 IS ? END").arg(large, q);
+        }
+        preparedQuery(FRead, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY iKey;")
+                                 .arg(reads.join(u','), exportQuoted(Table), where));
+        preparedQuery(FFind, QStringLiteral("SELECT iKey FROM %1 WHERE %2 ORDER BY iKey;")
+                                 .arg(exportQuoted(Table), tests.join(QStringLiteral(" AND "))));
+    }
+
+    bool Same(qint64 SrcParent, qint64 DstParent)
+    {
+        const qint64 rows = FHasSource ? count(FSrcCount, SrcParent) : 0;
+        if (rows != count(FDstCount, DstParent))
+            return false;
+        if (rows == 0)
+            return true;
+        std::unordered_set<qint64> matched;
+        FRead.addBindValue(SrcParent);
+        if (!FRead.exec())
+            throw EVadDBError(DBErrorText(FRead.lastError()));
+        const auto done = qScopeGuard([this] { FRead.finish(); });
+        while (FRead.next()) {
+            const qint64 key = FRead.value(0).toLongLong();
+            QStringList large; // the blobs to compare byte by byte
+            FFind.addBindValue(DstParent);
+            int at = 1;
+            for (const TColumn &c : FColumns) {
+                if (!c.Blob) {
+                    FFind.addBindValue(FRead.value(at++));
+                    continue;
+                }
+                const QVariant length = FRead.value(at++), value = FRead.value(at++);
+                if (!length.isNull())
+                    large << c.Name;
+                FFind.addBindValue(length);
+                FFind.addBindValue(value);
+                FFind.addBindValue(length);
+            }
+            if (!FFind.exec())
+                throw EVadDBError(DBErrorText(FFind.lastError()));
+            QList<qint64> found;
+            while (FFind.next())
+                if (!matched.count(FFind.value(0).toLongLong()))
+                    found << FFind.value(0).toLongLong();
+            FFind.finish();
+            const auto equal = [&](qint64 There) {
+                for (const QString &c : large)
+                    if (!sameBlobs(FSrc, FTable, c, key, FDst, FTable, c, There))
+                        return false;
+                return !FChildren || FChildren->Same(key, There);
+            };
+            const auto it = std::find_if(found.cbegin(), found.cend(), equal);
+            if (it == found.cend())
+                return false;
+            matched.insert(*it);
+        }
+        if (FRead.lastError().isValid())
+            throw EVadDBError(DBErrorText(FRead.lastError()));
+        return true;
+    }
+
+private:
+    struct TColumn {
+        QString Name;
+        bool Blob;
+    };
+    static qint64 count(QSqlQuery &Q, qint64 Parent)
+    {
+        Q.addBindValue(Parent);
+        if (!Q.exec() || !Q.next())
+            throw EVadDBError(DBErrorText(Q.lastError()));
+        const qint64 n = Q.value(0).toLongLong();
+        Q.finish();
+        return n;
+    }
+
+    QSqlDatabase FSrc, FDst;
+    QString FTable;
+    std::unique_ptr<TRowsThere> FChildren;
+    QList<TColumn> FColumns;
+    QSqlQuery FSrcCount, FDstCount, FRead, FFind;
+    bool FHasSource = false;
+};
+
+// A person's records below the person's row: the person's attachments (the
+// photo kept beside the row aside: it goes with the row), and each kind of
+// sub-record with the attachments of each.
+class TRecordsThere {
+public:
+    TRecordsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst)
+    {
+        const QString bir = QStringLiteral("iBirKey");
+        FTables.push_back(std::make_unique<TRowsThere>(
+            Src, Dst, QStringLiteral("BirAttach"), bir,
+            QStringLiteral("tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem))));
+        for (const char *kind : AttachTable) {
+            const QString k = QLatin1String(kind);
+            FTables.push_back(std::make_unique<TRowsThere>(
+                Src, Dst, QStringLiteral("Bir") + k, bir, QString(),
+                std::make_unique<TRowsThere>(Src, Dst, QStringLiteral("Bir%1Attach").arg(k), QStringLiteral("i%1Key").arg(k))));
+        }
+    }
+    bool Same(qint64 SrcPerson, qint64 DstPerson)
+    {
+        return std::all_of(FTables.begin(), FTables.end(),
+                           [&](const std::unique_ptr<TRowsThere> &T) { return T->Same(SrcPerson, DstPerson); });
+    }
+
+private:
+    std::vector<std::unique_ptr<TRowsThere>> FTables;
+};
+
 // Finds whether a person of the other set stands in the records already:
 // one whose every field of Columns is the same (the comparison as SQLite
-// makes it, under the records' column types), with the same photo or none.
+// makes it, under the records' column types), with the same photo or none,
+// and the same records below the row (TRecordsThere).
 // A photo up to the picture bound is compared in SQL, a larger one a
 // megabyte at a time.
 class TPersonsThere {
 public:
     TPersonsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
-        : FSrc(Src), FDst(Dst), FRead(Src), FFind(Dst), FFindBytes(Dst), FWhere(Src), FWhereThere(Dst)
+        : FSrc(Src), FDst(Dst), FRead(Src), FFind(Dst), FFindBytes(Dst), FWhere(Src), FWhereThere(Dst),
+          FRecords(Src, Dst)
     {
         const QStringList srcCols = exportColumns(Src, QStringLiteral("Bir"));
         const TPhotoSQL src = photoSQL(srcCols.contains(QLatin1String("bPhoto")),
@@ -253,12 +424,12 @@ public:
         }
         reads << src.Length << QStringLiteral("CASE WHEN (%1)<=%2 THEN %3 END").arg(src.Length).arg(PictureMaxBytes).arg(src.Bytes);
         tests << QStringLiteral("(%1) IS ?").arg(dst.Length);
-        prepare(FRead, QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
+        preparedQuery(FRead, QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
         const QString find = QStringLiteral("SELECT iKey FROM Bir WHERE %1").arg(tests.join(QStringLiteral(" AND ")));
-        prepare(FFind, find + u';');
-        prepare(FFindBytes, find + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
-        prepare(FWhere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(src.Table, src.Row));
-        prepare(FWhereThere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(dst.Table, dst.Row));
+        preparedQuery(FFind, find + u';');
+        preparedQuery(FFindBytes, find + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
+        preparedQuery(FWhere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(src.Table, src.Row));
+        preparedQuery(FWhereThere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(dst.Table, dst.Row));
         FColumns = int(Columns.size());
     }
 
@@ -281,24 +452,25 @@ public:
         while (find.next())
             found << find.value(0).toLongLong();
         find.finish();
-        if (!large || found.isEmpty())
-            return !found.isEmpty();
-        const auto [table, row] = where(FWhere, Key);
+        if (found.isEmpty())
+            return false;
+        std::pair<QString, qint64> photo;
+        if (large)
+            photo = where(FWhere, Key);
         for (const qint64 k : found) {
-            const auto [tableThere, rowThere] = where(FWhereThere, k);
-            if (sameBlobs(FSrc, table, column(table), row, FDst, tableThere, column(tableThere), rowThere))
+            if (large) {
+                const auto [tableThere, rowThere] = where(FWhereThere, k);
+                if (!sameBlobs(FSrc, photo.first, column(photo.first), photo.second, FDst, tableThere,
+                               column(tableThere), rowThere))
+                    continue;
+            }
+            if (FRecords.Same(Key, k))
                 return true;
         }
         return false;
     }
 
 private:
-    static void prepare(QSqlQuery &Q, const QString &Sql)
-    {
-        Q.setForwardOnly(true);
-        if (!Q.prepare(Sql))
-            throw EVadDBError(DBErrorText(Q.lastError()));
-    }
     static QString column(const QString &Table)
     {
         return Table == QLatin1String("Bir") ? QStringLiteral("bPhoto") : QStringLiteral("bAttach");
@@ -315,6 +487,7 @@ private:
 
     QSqlDatabase FSrc, FDst;
     QSqlQuery FRead, FFind, FFindBytes, FWhere, FWhereThere;
+    TRecordsThere FRecords;
     int FColumns = 0;
 };
 
@@ -494,6 +667,16 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
 }
 
 QString TImportStaging::File() const { return FFolder.At() + QLatin1String(kExchangeName); }
+
+QString TImportStaging::LeftOutWords() const
+{
+    QStringList words;
+    for (const TLeftOut &side : FLeftOut)
+        words << (side.SecondName
+                      ? VadFormat(Translate(QStringLiteral("ImportSideSecondName")), {side.File.Words()})
+                      : VadFormat(Translate(QStringLiteral("ImportSideForeign")), {side.File.Words(), side.Owner}));
+    return words.join(u'\n');
+}
 
 int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs, int *Present)
 {

@@ -66,9 +66,22 @@ public:
     QString File() const;
     bool OtherSet() const { return FOtherSet; }
 
+    // A journal or log beside the other set that its owner could not have
+    // written there (another user's, or one with a second name): left out
+    // of the copy, as the records' open leaves it out.
+    struct TLeftOut {
+        TShownName File;
+        QString Owner;
+        bool SecondName = false;
+    };
+    void LeaveOut(const TLeftOut &Side) { FLeftOut << Side; }
+    // What was left out, in the interface's words; empty when nothing was.
+    QString LeftOutWords() const;
+
 private:
     TRestoreFolder FFolder;
     bool FOtherSet;
+    QList<TLeftOut> FLeftOut;
 };
 
 // Copies the people of the staged exchange database into group Group of the
@@ -86,9 +99,11 @@ private:
 // any group) is not added again: one whose every saved field equals one
 // there, all columns of Bir but the key, the group and the thumbnail (made
 // from the photo, when each copy of the program gets to it), the photo
-// compared wherever it is kept; the counts of sub-records are fields too, so
-// a person with other records there is added with them. Present, when given,
-// is the number of persons so left out. An exchange archive's persons are
-// all added, as often as it is imported.
+// compared wherever it is kept, and whose attachments, sub-records and the
+// sub-records' attachments are the same rows as that one's (every column
+// but the keys, each row as often); a person with any other record there is
+// added with all of them. Present, when given, is the number of persons so
+// left out. An exchange archive's persons are all added, as often as it is
+// imported.
 int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error,
               qint64 TimeLimitMs = OutsideDBTimeLimitMs, int *Present = nullptr);

@@ -192,10 +192,12 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
 
 // From the user's other set of records, a person already in the records in
 // use is not added again: every saved field the same, whatever the group, the
-// thumbnail (each copy makes its own) or where the photo is kept. Another
-// field, another photo, other sub-records (their counts are fields too) or
-// another tag make another person, added with what it has; a person twice
-// there comes once. Photos past the bound are compared without being held.
+// thumbnail (each copy makes its own) or where the photo is kept, and the
+// same records below the row, whatever their keys and order. Another field,
+// another photo, another tag, or any record of theirs that differs (a
+// sub-record, an attachment of theirs or of a sub-record, a record twice)
+// make another person, added with all they have; a person twice there comes
+// once. Blobs past the bound are compared without being held.
 TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
 {
     const auto sql = [](const QSqlDatabase &Db, const QString &Text) {
@@ -218,51 +220,122 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
     };
     const QString besideRow = QStringLiteral("FROM BirAttach WHERE iBirKey=%1 AND tItem='bPhoto'").arg(b);
 
+    // A picture past the bound on a sub-record of Carol's.
+    const auto bigImage = [&](const QSqlDatabase &Db) {
+        sql(Db, QStringLiteral("INSERT INTO BirGvDivin (iBirKey, tItem, bImage) VALUES (%1, 'gv', %2)").arg(c).arg(pastBound));
+    };
+    const QString aliceDivin = QStringLiteral("(SELECT iKey FROM BirDivin WHERE tItem='%1')");
+
+    // records: the sub-records and attachments the persons added came with.
     struct Case {
         const char *what;
         std::function<void(const QSqlDatabase &)> here, there;
-        int added;
+        int added, records;
     };
     const auto none = [](const QSqlDatabase &) {};
     const Case cases[] = {
         {"the same persons, one of them in another group here",
-         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET iGroup=9 WHERE tName='Alice'")); }, none, 0},
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET iGroup=9 WHERE tName='Alice'")); }, none, 0, 0},
         {"a thumbnail made there only",
-         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhotos=x'FFD8FFD9' WHERE tName='Bob'")); }, 0},
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhotos=x'FFD8FFD9' WHERE tName='Bob'")); }, 0, 0},
         {"the same photo",
-         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); }, none, 0},
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); }, none, 0, 0},
         {"another photo of the same length",
          [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); },
-         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0D' WHERE tName='Bob'")); }, 1},
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0D' WHERE tName='Bob'")); }, 1, 0},
         {"one more divination there",
          none,
          [&](const QSqlDatabase &Db) {
              sql(Db, QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (%1, 'b9')").arg(b));
              sql(Db, QStringLiteral("UPDATE Bir SET iDivinCount=1 WHERE tName='Bob'"));
          },
-         1},
-        {"another tag", none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); }, 1},
+         1, 1},
+        {"another tag", none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); }, 1, 4},
         {"a new person, twice there",
          none,
          [&](const QSqlDatabase &Db) {
              for (int i = 0; i < 2; ++i)
                  sql(Db, QStringLiteral("INSERT INTO Bir (tName, iGroup, rBirDate) VALUES ('Dora', 4, 12345.5)"));
          },
-         1},
+         1, 0},
         {"a photo past the bound, beside its row here and in it there",
          bigPhotoBeside,
          [&](const QSqlDatabase &Db) {
              sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=(SELECT bAttach %1) WHERE tName='Bob'").arg(besideRow));
              sql(Db, QStringLiteral("DELETE ") + besideRow);
          },
-         0},
+         0, 0},
         {"another photo past the bound of the same length",
          bigPhotoBeside,
          [&](const QSqlDatabase &Db) {
              sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=%1 WHERE tName='Bob'").arg(testutil::PastBoundBlobSQL('Q')));
              sql(Db, QStringLiteral("DELETE ") + besideRow);
          },
-         1},
+         1, 0},
+        {"another memo on a divination there, the counts the same",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirDivin SET tMemo='read again' WHERE tItem='a2'")); },
+         1, 4},
+        {"other bytes in an attachment of a divination there",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirDivinAttach SET bAttach=x'0103' WHERE tItem='da1'")); },
+         1, 4},
+        {"another file name on an attachment of the person there",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirAttach SET tFileName='a.jpg' WHERE tItem='photo a'")); },
+         1, 4},
+        {"an attachment under the person's other divination there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE BirDivinAttach SET iDivinKey=%1 WHERE tItem='da1'").arg(aliceDivin.arg(QStringLiteral("a2"))));
+         },
+         1, 4},
+        {"the same divinations in the other order there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE BirDivin SET tItem=CASE tItem WHEN 'a1' THEN 'a2' ELSE 'a1' END WHERE iBirKey=%1").arg(a));
+             sql(Db, QStringLiteral("UPDATE BirDivinAttach SET iDivinKey=%1 WHERE tItem='da1'").arg(aliceDivin.arg(QStringLiteral("a1"))));
+         },
+         0, 0},
+        {"one divination twice there, two here",
+         none,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE BirDivin SET tItem='a1' WHERE tItem='a2'"));
+             sql(Db, QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) SELECT iKey, 'da1', x'0102' FROM "
+                                    "BirDivin WHERE iBirKey=%1 AND iKey NOT IN (SELECT iDivinKey FROM BirDivinAttach)")
+                     .arg(a));
+         },
+         1, 5},
+        {"the same picture past the bound on a sub-record", bigImage, none, 0, 0},
+        {"another picture past the bound of the same length on a sub-record",
+         bigImage,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE BirGvDivin SET bImage=%1 WHERE tItem='gv'").arg(testutil::PastBoundBlobSQL('Q')));
+         },
+         1, 6},
+        {"a new person with a divination, twice there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             for (int i = 0; i < 2; ++i) {
+                 sql(Db, QStringLiteral("INSERT INTO Bir (tName, iGroup, iDivinCount) VALUES ('Dora', 4, 1)"));
+                 sql(Db, QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (last_insert_rowid(), 'd')"));
+                 sql(Db, QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem) VALUES (last_insert_rowid(), 'dd')"));
+             }
+         },
+         1, 2},
+    };
+    // The records below the rows of the persons in Group, the photo kept beside a row aside.
+    const auto recordsIn = [&](int Group) {
+        const QString persons = QStringLiteral("(SELECT iKey FROM Bir WHERE iGroup=%1)").arg(Group);
+        int n = local(QStringLiteral("SELECT COUNT(*) FROM BirAttach WHERE tItem<>'bPhoto' AND iBirKey IN %1").arg(persons))
+                    .value(0)
+                    .toInt();
+        for (const char *kind : AttachTable) {
+            const QString k = QLatin1String(kind);
+            n += local(QStringLiteral("SELECT COUNT(*) FROM Bir%1 WHERE iBirKey IN %2").arg(k, persons)).value(0).toInt();
+            n += local(QStringLiteral("SELECT COUNT(*) FROM Bir%1Attach WHERE i%1Key IN (SELECT iKey FROM Bir%1 WHERE iBirKey IN %2)")
+                           .arg(k, persons))
+                     .value(0)
+                     .toInt();
+        }
+        return n;
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -302,6 +375,7 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_EQ(present, theirs - k.added);
         EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), before + k.added);
+        EXPECT_EQ(recordsIn(5), k.records);
         // Bob added with the divination he has there.
         const bool divination = QLatin1String(k.what) == QLatin1String("one more divination there");
         EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirDivin d JOIN Bir p ON d.iBirKey=p.iKey "

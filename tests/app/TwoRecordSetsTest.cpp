@@ -20,6 +20,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -118,8 +119,31 @@ protected:
         ASSERT_EQ(list->currentRow(), Row);
     }
 
+    // The set made beside the program, holding only Shared-1, left in a
+    // Documents/ others may add to (shared): the start passes it over for
+    // the data folder's set, and it is the other set.
+    void passOverSharedDocuments()
+    {
+        exec(QStringLiteral("DELETE FROM Bir"));
+        exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Shared-1', 1)"));
+        DidIriz1 = nullptr;
+        soft.reset();
+        shared = DocPath;
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
+        InitConstsFolders(program, dir.filePath(QStringLiteral("pics")), dir.filePath(QStringLiteral("dl")));
+        qunsetenv("XDG_DATA_HOME");
+        int k = 0;
+        for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
+            *p = saved[k++];
+        ASSERT_EQ(DocPath, otherDocs) << "the shared Documents/ serves";
+        soft = std::make_unique<TDidIriz>(1, true);
+        DidIriz1 = soft.get();
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
+    }
+
     int seedPersons = 0;
-    QString seed, program, data, otherDocs, otherBackup;
+    QString seed, program, data, otherDocs, otherBackup, shared;
     QStringList saved;
 };
 
@@ -226,23 +250,7 @@ TEST_F(AppTwoRecordSets, TheNoticeNamesTheEntryTheRecordsScreensMenuShows)
 // set is shown, and the records there offered for import and brought across.
 TEST_F(AppTwoRecordSets, RecordsInASharedStickyDocumentsAreOfferedForImport)
 {
-    // The set made beside the program goes to a Documents/ others may add to.
-    exec(QStringLiteral("DELETE FROM Bir"));
-    exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Shared-1', 1)"));
-    DidIriz1 = nullptr;
-    soft.reset();
-    const QString shared = DocPath;
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("share"))));
-    InitConstsFolders(program, dir.filePath(QStringLiteral("pics")), dir.filePath(QStringLiteral("dl")));
-    qunsetenv("XDG_DATA_HOME");
-    int k = 0;
-    for (QString *p : {&SysPath, &ProgPath, &StylePath, &LangPath, &ImagePath, &ephePath, &SnapPath})
-        *p = saved[k++];
-    ASSERT_EQ(DocPath, otherDocs) << "the shared Documents/ serves";
-    soft = std::make_unique<TDidIriz>(1, true);
-    DidIriz1 = soft.get();
-    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), seedPersons);
+    ASSERT_NO_FATAL_FAILURE(passOverSharedDocuments());
     const QString records = shown(shared + QStringLiteral("VadBir.sqlite"));
     EXPECT_TRUE(UserFoldersNote(ChosenUserFolders()).contains(records));
 
@@ -352,13 +360,16 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
 }
 
 // The two sets brought together by keys, as the records screen's + offers
-// it: both began with the same sample persons, so only the one person of
-// the other set not in use comes across (33 + 31 gives 34), and the words
-// say how many came and how many stood there already; a second import adds
-// none.
+// it: both began with the same sample persons, so only the person of the
+// other set not in use and the sample whose divination there is another
+// come across (33 + 31 gives 35), and the words say how many came and how
+// many stood there already; a second import adds none.
 TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
 {
     const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    // The first sample's divination, read again in the other set.
+    const QString divination = QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES ((SELECT min(iKey) FROM Bir), '%1');"
+                                              "UPDATE Bir SET iDivinCount=1 WHERE iKey=(SELECT min(iKey) FROM Bir)");
     // The other set: the samples and P1 (P2 and P3 gone); the set in use:
     // the samples and three persons of its own.
     {
@@ -368,6 +379,8 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Bir WHERE tName IN ('P2','P3')")));
+        for (const QString &step : divination.arg(QStringLiteral("theirs")).split(u';'))
+            ASSERT_TRUE(q.exec(step)) << step.toStdString();
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Bir")) && q.next());
         ASSERT_EQ(q.value(0).toInt(), seedPersons - 2);
         q.finish();
@@ -375,6 +388,8 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
     }
     const int samples = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
     ASSERT_EQ(samples, seedPersons - 3) << "the set in use does not begin with the samples";
+    for (const QString &step : divination.arg(QStringLiteral("mine")).split(u';'))
+        exec(step);
     for (const char *name : {"U1", "U2", "U3"})
         exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('%1', 1)").arg(QLatin1String(name)));
     const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)});
@@ -387,7 +402,7 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
         const char *what;
         int added, there;
     };
-    for (const Round &r : {Round{"first import", 1, samples}, Round{"second import", 0, samples + 1}}) {
+    for (const Round &r : {Round{"first import", 2, samples - 1}, Round{"second import", 0, samples + 1}}) {
         SCOPED_TRACE(r.what);
         ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
         TBackupFrame &b = *f->BackupFrame;
@@ -399,8 +414,11 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
         EXPECT_TRUE(asked.endsWith(item)) << asked.toStdString();
         // The screen closes by its own timer; the records screen imports and says so.
         ASSERT_TRUE(testutil::waitDetached(&b));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), samples + 4);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), samples + 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='P1'")), 1);
+        // The sample came with the divination of the other set, beside the one in use.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='theirs'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BirDivin WHERE tItem='mine'")), 1);
         EXPECT_EQ(folderDigest(otherDocs), otherBefore);
         ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
             << "the import says nothing";
@@ -409,6 +427,107 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
         key(Qt::Key_Return);
         ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
         ASSERT_TRUE(testutil::letFrameTimersRun());
+    }
+    f->Close();
+}
+
+// Another user's journal or log beside the other set, in a Documents/ others
+// may add to: its owner could not write the records there, so it is none of
+// theirs. The import leaves it out of its copy, as the records' open would,
+// brings the persons across as the records hold them (what the journal or
+// log would have put in never comes), and ends naming it and its owner; a
+// file with a second name is left out and named too. The other set and what
+// stands beside it stay as they were.
+TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndNamed)
+{
+    const passwd *pw = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !pw)
+        GTEST_SKIP() << "needs root to play the other user";
+    ASSERT_NO_FATAL_FAILURE(passOverSharedDocuments());
+    const QString records = shared + QStringLiteral("VadBir.sqlite");
+    const QString owner = QString::fromLocal8Bit(pw->pw_name);
+    QTemporaryDir made;
+    ASSERT_TRUE(made.isValid());
+    // The shared set with every person renamed, and beside a copy of that
+    // a journal of a save cut short or a live log that renames them again:
+    // played into the shared set's copy, either would bring Theirs-… or
+    // Again-… across.
+    const QString renamed = made.filePath(QStringLiteral("renamed.sqlite"));
+    ASSERT_TRUE(QFile::copy(records, renamed));
+    {
+        TSQLDB conn(QStringLiteral("Renamed"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(renamed);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Bir SET tName='Theirs-'||iKey")));
+        q.finish();
+        db.close();
+    }
+    const auto sideFile = [&](const char *Side) {
+        const QString made = otherRecordsWith(renamed, QFileInfo(renamed).path() + QStringLiteral("/side.sqlite"), Side, "Again");
+        EXPECT_FALSE(made.isEmpty()) << Side;
+        return made;
+    };
+    struct Side {
+        const char *suffix;
+        bool others; // nobody's, else the user's own with a second name
+    };
+    struct Case {
+        const char *what;
+        QList<Side> sides;
+    };
+    const Case cases[] = {
+        {"another user's journal", {{"-journal", true}}},
+        {"another user's log", {{"-wal", true}}},
+        {"another user's journal and log", {{"-journal", true}, {"-wal", true}}},
+        {"a journal with a second name", {{"-journal", false}}},
+    };
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(records)});
+    auto f = recordsScreen();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM Bir WHERE tName='Shared-1'"));
+        QString words = VadFormat(Translate(QStringLiteral("ImportDoneOther")), {1, 0});
+        for (const Side &s : c.sides) {
+            const QString at = records + QLatin1String(s.suffix);
+            ASSERT_TRUE(QFile::rename(sideFile(s.suffix), at));
+            const QByteArray name = QFile::encodeName(at);
+            if (s.others) {
+                ASSERT_EQ(::chown(name.constData(), pw->pw_uid, pw->pw_gid), 0);
+                ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+            } else {
+                ASSERT_EQ(::link(name.constData(), QFile::encodeName(made.filePath(QStringLiteral("second"))).constData()), 0);
+            }
+            words += u'\n' + (s.others ? VadFormat(Translate(QStringLiteral("ImportSideForeign")), {shown(at), owner})
+                                       : VadFormat(Translate(QStringLiteral("ImportSideSecondName")), {shown(at)}));
+        }
+        const auto before = folderDigest(shared);
+
+        ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
+        TBackupFrame &b = *f->BackupFrame;
+        ASSERT_NE(b.RestoreFileListView->currentItem(), nullptr);
+        ASSERT_EQ(b.RestoreFileListView->currentItem()->text(), item);
+        QString asked;
+        answerByKeys(true, asked);
+        ASSERT_NO_FATAL_FAILURE(okByKeys(b));
+        ASSERT_TRUE(testutil::waitDetached(&b));
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
+            << "the import says nothing";
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), words);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='Shared-1'")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName LIKE 'Theirs-%' OR tName LIKE 'Again-%'")), 0);
+        EXPECT_EQ(folderDigest(shared), before);
+        EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
+        for (const Side &s : c.sides)
+            ASSERT_TRUE(QFile::remove(records + QLatin1String(s.suffix)));
+        QFile::remove(made.filePath(QStringLiteral("second")));
     }
     f->Close();
 }
