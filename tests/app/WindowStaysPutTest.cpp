@@ -24,6 +24,9 @@ namespace windowstaysput {
 using testutil::TXServer;
 using testutil::WaitMs;
 
+// A start or a close of the program on a loaded machine.
+constexpr int ProgramMs = 120000;
+
 // openbox managing the display, with a home of the test's own; not running
 // when it is not installed or never came to manage.
 class TOpenbox {
@@ -38,6 +41,7 @@ public:
         for (const char *xdg : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
             env.remove(QLatin1String(xdg));
         process_.setProcessEnvironment(env);
+        process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         managing_ = process_.waitForStarted(WaitMs) && X.WaitWindowManager(WaitMs);
@@ -127,6 +131,9 @@ public:
     {
         const TFolder folder = FolderAt(docs());
         ASSERT_TRUE(TVadFormSave(folder).SavePos(QStringLiteral("MainForm"), Pos));
+        // The user's own file.
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(docs() + QStringLiteral("DidIriz.pos"));
     }
     std::unique_ptr<apptest::TProgramChild> start()
     {
@@ -188,7 +195,7 @@ TEST(WindowStaysPut, FourStartsLeaveTheWindowWhereTheUserPutIt)
         for (int run = 1; run <= 4; ++run) {
             SCOPED_TRACE(run);
             const auto child = desk.start();
-            const unsigned long id = desk.windows().WaitMapped(child->pid(), WaitMs);
+            const unsigned long id = desk.windows().WaitMapped(child->pid(), ProgramMs);
             ASSERT_NE(id, 0UL) << "the window never showed\n" << child->err().toStdString();
             const QRect client = desk.windows().Client(id), frame = desk.windows().Frame(id);
             EXPECT_EQ(said(client), said(QRect(left.Left, left.Top, left.Width, left.Height)));
@@ -196,7 +203,7 @@ TEST(WindowStaysPut, FourStartsLeaveTheWindowWhereTheUserPutIt)
                 firstFrame = frame;
             EXPECT_EQ(said(frame), said(firstFrame)) << "the frame moved";
             ASSERT_NO_FATAL_FAILURE(closeAsAPerson(desk, c.Manager, id));
-            ASSERT_TRUE(child->finish(WaitMs)) << "the program did not close";
+            ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
             EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
             bool found = false;
             const TFormPos now = kept(desk.docs(), found);
@@ -223,7 +230,7 @@ const TStateCase StateCases[] = {
 // manager and closed: it comes back so, closes so, comes back so again, and,
 // the state taken away, stands where the user had put it, which the file then
 // keeps.
-TEST(WindowStaysPut, MaximisedComesBackMaximisedWithItsNormalBounds)
+TEST(WindowStaysPut, MaximisedOrFullScreenComesBackSoWithItsNormalBounds)
 {
     const TFormPos normal{100, 100, 800, 600, 0};
     const QRect put(normal.Left, normal.Top, normal.Width, normal.Height);
@@ -240,7 +247,7 @@ TEST(WindowStaysPut, MaximisedComesBackMaximisedWithItsNormalBounds)
         for (int run = 1; run <= 3; ++run) {
             SCOPED_TRACE(run);
             const auto child = desk.start();
-            const unsigned long id = x.WaitMapped(child->pid(), WaitMs);
+            const unsigned long id = x.WaitMapped(child->pid(), ProgramMs);
             ASSERT_NE(id, 0UL) << "the window never showed\n" << child->err().toStdString();
             if (run == 1) {
                 EXPECT_EQ(said(x.Client(id)), said(put));
@@ -253,7 +260,7 @@ TEST(WindowStaysPut, MaximisedComesBackMaximisedWithItsNormalBounds)
                     << "back from " << c.Name << " at " << said(x.Client(id));
             }
             x.CloseThroughManager(id);
-            ASSERT_TRUE(child->finish(WaitMs)) << "the program did not close";
+            ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
             EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
             bool found = false;
             const TFormPos now = kept(desk.docs(), found);

@@ -88,7 +88,7 @@ TXWindows::TXWindows(const QString &Display)
     ::Display *d = XOpenDisplay(Display.toLocal8Bit().constData());
     if (!d)
         return;
-    XSetErrorHandler(ignoreErrors);
+    FOldHandler = reinterpret_cast<void *>(XSetErrorHandler(ignoreErrors));
     // New top-level windows, the root's properties.
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask | PropertyChangeMask);
     XSync(d, False);
@@ -97,8 +97,10 @@ TXWindows::TXWindows(const QString &Display)
 
 TXWindows::~TXWindows()
 {
-    if (FDisplay)
-        XCloseDisplay(dpy(FDisplay));
+    if (!FDisplay)
+        return;
+    XCloseDisplay(dpy(FDisplay));
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(FOldHandler));
 }
 
 void TXWindows::watch(unsigned long Id)

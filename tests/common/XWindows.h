@@ -51,6 +51,7 @@ private:
     void watch(unsigned long Id);
     bool pump(int Ms);
     void *FDisplay = nullptr;
+    void *FOldHandler = nullptr; // the process's X error handler, set back at the end
 };
 
 } // namespace xwin
