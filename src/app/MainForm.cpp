@@ -708,6 +708,10 @@ void TMainForm::FormClose()
         return;
     FClosed = true;
     ++OpSaveCount;
+    // The window's place first: saving the options applies their full-screen
+    // switch, which would take away a full screen the desktop gave it.
+    if (FormSaveSave(VadFormSave1, this))
+        ++FormSaveCount;
     // What changed is written; a read-only or full documents folder: say so
     // and close all the same.
     try {
@@ -716,6 +720,4 @@ void TMainForm::FormClose()
         if (CloseMessage && !DidIriz1->OpSaveFailureTold)
             CloseMessage(e.message());
     }
-    if (FormSaveSave(VadFormSave1, this))
-        ++FormSaveCount;
 }

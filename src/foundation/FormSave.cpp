@@ -7,6 +7,8 @@
 #include "foundation/VadMath.h"
 #include "foundation/XML.h"
 
+#include <algorithm>
+
 namespace {
 const QString kRoot = QStringLiteral("Pos");
 
@@ -100,14 +102,79 @@ bool TVadFormSave::SavePos(const QString &FormName, const TFormPos &Pos) const
     }
 }
 
-bool FormPosFits(const TFormPos &Pos, int ScreenWidth, int ScreenHeight)
+namespace {
+// The edges of Pos, wide enough for any value a file may hold.
+struct TEdges {
+    qint64 Left, Top, Right, Bottom;
+};
+
+TEdges edgesOf(const TFormPos &Pos)
 {
-    return Pos.Left >= 0 && Pos.Top >= 0 && qint64(Pos.Left) + Pos.Width <= ScreenWidth &&
-           qint64(Pos.Top) + Pos.Height <= ScreenHeight;
+    return {Pos.Left, Pos.Top, qint64(Pos.Left) + qMax(Pos.Width, 0), qint64(Pos.Top) + qMax(Pos.Height, 0)};
 }
 
-void FormPosCentre(int ScreenWidth, int ScreenHeight, int Width, int Height, int &Left, int &Top)
+bool onScreen(const QList<QRect> &Screens, qint64 X, qint64 Y)
 {
-    Left = int(RoundHalfEven((double(ScreenWidth) - Width) / 2.0));
-    Top = int(RoundHalfEven((double(ScreenHeight) - Height) / 2.0));
+    for (const QRect &s : Screens)
+        if (X >= s.x() && X < qint64(s.x()) + s.width() && Y >= s.y() && Y < qint64(s.y()) + s.height())
+            return true;
+    return false;
+}
+} // namespace
+
+bool FormPosFits(const TFormPos &Pos, const QList<QRect> &Screens)
+{
+    const TEdges e = edgesOf(Pos);
+    if (e.Right == e.Left || e.Bottom == e.Top)
+        return onScreen(Screens, e.Left, e.Top);
+    // The screens' edges cut the rectangle into cells that each lie on a
+    // screen or off all of them: each is judged by its top-left corner.
+    QList<qint64> xs{e.Left}, ys{e.Top};
+    for (const QRect &s : Screens) {
+        for (const qint64 x : {qint64(s.x()), qint64(s.x()) + s.width()})
+            if (x > e.Left && x < e.Right)
+                xs << x;
+        for (const qint64 y : {qint64(s.y()), qint64(s.y()) + s.height()})
+            if (y > e.Top && y < e.Bottom)
+                ys << y;
+    }
+    for (const qint64 x : xs)
+        for (const qint64 y : ys)
+            if (!onScreen(Screens, x, y))
+                return false;
+    return true;
+}
+
+QRect FormPosPlace(const TFormPos &Pos, const QList<QRect> &Screens, const QSize &Size)
+{
+    if (Screens.isEmpty() || FormPosFits(Pos, Screens))
+        return QRect(Pos.Left, Pos.Top, Pos.Width, Pos.Height);
+    const TEdges e = edgesOf(Pos);
+    qsizetype best = 0;
+    qint64 bestArea = 0;
+    double bestGap = -1;
+    for (qsizetype i = 0; i < Screens.size(); ++i) {
+        const QRect &s = Screens[i];
+        const qint64 sr = qint64(s.x()) + s.width(), sb = qint64(s.y()) + s.height();
+        const qint64 w = qMin(e.Right, sr) - qMax(e.Left, qint64(s.x()));
+        const qint64 h = qMin(e.Bottom, sb) - qMax(e.Top, qint64(s.y()));
+        const qint64 area = w > 0 && h > 0 ? w * h : 0;
+        const double dx = double(std::max<qint64>({0, s.x() - e.Right, e.Left - sr}));
+        const double dy = double(std::max<qint64>({0, s.y() - e.Bottom, e.Top - sb}));
+        const double gap = dx * dx + dy * dy;
+        if (area > bestArea || (bestArea == 0 && area == 0 && (bestGap < 0 || gap < bestGap))) {
+            best = i;
+            bestArea = area;
+            bestGap = gap;
+        }
+    }
+    int left = 0, top = 0;
+    FormPosCentre(Screens[best], Size.width(), Size.height(), left, top);
+    return QRect(QPoint(left, top), Size);
+}
+
+void FormPosCentre(const QRect &Screen, int Width, int Height, int &Left, int &Top)
+{
+    Left = Screen.x() + int(RoundHalfEven((double(Screen.width()) - Width) / 2.0));
+    Top = Screen.y() + int(RoundHalfEven((double(Screen.height()) - Height) / 2.0));
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The window-position file DidIriz.pos: root "Pos", one element per form with
-// Left, Top, Width, Height and WindowState (0 normal, 1 minimised, 2 maximised).
-// The widget side lives in ui/FormSaveWidget.h.
+// Left, Top, Width, Height and WindowState (0 normal, 1 minimised, 2 maximised,
+// 3 full screen). The bounds are the form's own rectangle in the desktop's
+// coordinates, without the frame a window manager puts round it; while the
+// form is not normal, the bounds it returns to. The widget side lives in
+// ui/FormSaveWidget.h.
+#include <QtCore/QList>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 class TFolder;
@@ -42,7 +47,13 @@ private:
     const TFolder *FFolder = nullptr; // null: the documents folder
 };
 
-// Whether Pos lies on a screen of ScreenWidth x ScreenHeight.
-bool FormPosFits(const TFormPos &Pos, int ScreenWidth, int ScreenHeight);
-// The top-left corner that centres a form of Width x Height (halves to even).
-void FormPosCentre(int ScreenWidth, int ScreenHeight, int Width, int Height, int &Left, int &Top);
+// Whether the rectangle of Pos lies wholly on Screens (each screen's geometry in
+// the desktop's coordinates: side by side, apart, overlapping, anywhere).
+bool FormPosFits(const TFormPos &Pos, const QList<QRect> &Screens);
+// Where a form kept at Pos comes back on Screens (the primary first): at Pos when
+// it fits them; else with Size, centred on the screen it overlaps most, or, lying
+// on none, on the screen nearest to it; the earlier screen on a tie. At Pos when
+// there is no screen to judge by.
+QRect FormPosPlace(const TFormPos &Pos, const QList<QRect> &Screens, const QSize &Size);
+// The top-left corner that centres a form of Width x Height on Screen (halves to even).
+void FormPosCentre(const QRect &Screen, int Width, int Height, int &Left, int &Top);

@@ -8,8 +8,10 @@ class QWidget;
 QString FormSaveName(const QWidget *Form1);
 // For the main window when it is created: starts maximised when there is no file yet.
 void FormSaveStart(const TVadFormSave &Keeper, QWidget *Form1);
-// Applies the stored position on the first show. A position that does not fit the
-// screen centres the form with its current size instead.
+// Applies the stored position on the first show. A position that does not lie
+// wholly on the screens centres the form with its current size on the screen
+// nearest to it instead.
 void FormSaveLoad(const TVadFormSave &Keeper, QWidget *Form1);
-// Stores the form's position when it closes (the normal bounds while maximised).
+// Stores the form's position when it closes (the normal bounds while maximised
+// or full screen).
 bool FormSaveSave(const TVadFormSave &Keeper, const QWidget *Form1);

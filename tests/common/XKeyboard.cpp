@@ -94,6 +94,12 @@ void TXKeyboard::Tap(int QtKey)
     send(QtKey, false);
 }
 
+void TXKeyboard::TapAgain(int QtKey)
+{
+    send(QtKey, true, kAgainMs);
+    send(QtKey, false);
+}
+
 void TXKeyboard::Type(const QString &Text)
 {
     for (const QChar c : Text) {
@@ -181,7 +187,7 @@ bool TXKeyboard::SendPress(unsigned long Id, Qt::Key Key, unsigned long Time)
     return true;
 }
 
-bool TXKeyboard::send(int QtKey, bool Down)
+bool TXKeyboard::send(int QtKey, bool Down, unsigned long DelayMs)
 {
     if (!FDisplay)
         return false;
@@ -195,7 +201,7 @@ bool TXKeyboard::send(int QtKey, bool Down)
         at = std::find(std::begin(FHeld), end, 0u);
     if (at != end)
         *at = Down ? code : 0;
-    XTestFakeKeyEvent(dpy(FDisplay), code, Down ? True : False, CurrentTime);
+    XTestFakeKeyEvent(dpy(FDisplay), code, Down ? True : False, DelayMs);
     // Back once the server has sent the key to the window that has its focus.
     XSync(dpy(FDisplay), False);
     return true;

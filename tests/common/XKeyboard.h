@@ -29,6 +29,10 @@ public:
     bool Release(Qt::Key Key);
     // Pressed and let go, each once the server has taken the one before.
     void Tap(int QtKey);
+    // The same key tapped once more, as a person taps it twice: the server
+    // stamps the press a moment after the release before it. (A release and
+    // a press of one key at one time are the key's own repeat to Qt.)
+    void TapAgain(int QtKey);
     // Each character as a key of the US layout (letters, digits, space).
     void Type(const QString &Text);
     // No window has the input focus: keys go to the window under the pointer,
@@ -49,7 +53,9 @@ public:
     bool SendPress(unsigned long Id, Qt::Key Key, unsigned long Time);
 
 private:
-    bool send(int QtKey, bool Down);
+    // DelayMs: the server makes the event that much later.
+    bool send(int QtKey, bool Down, unsigned long DelayMs = 0);
+    static constexpr unsigned long kAgainMs = 50;
     void *FDisplay = nullptr;
     unsigned FDelay = 0, FInterval = 0; // the rate found, set back at the end
     unsigned FHeld[8] = {};             // key codes pressed and not let go

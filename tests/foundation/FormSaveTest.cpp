@@ -157,23 +157,68 @@ TEST_F(FormSaveTest, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(pos.Left, 1);
 }
 
-TEST(FormPos, FitsAndCentres)
+// Where a kept window comes back, per set of screens (the primary first): at
+// its place when it lies wholly on them, else the design size 800 x 600
+// centred on the screen it overlaps most, or on the one nearest to it.
+TEST(FormPos, FitsOrComesBackOntoAScreen)
 {
-    struct { TFormPos pos; bool fits; } rows[] = {
-        {{0, 0, 1024, 768, 0}, true},   {{10, 10, 1014, 758, 0}, true}, {{-1, 0, 100, 100, 0}, false},
-        {{0, -5, 100, 100, 0}, false},  {{1000, 0, 100, 100, 0}, false}, {{0, 700, 100, 100, 0}, false},
-        {{2147483600, 0, 1000, 10, 0}, false},
+    const QList<QRect> one{{0, 0, 1024, 768}};
+    // The second screen right of the primary and lower: a gap above it.
+    const QList<QRect> pair{{0, 0, 1920, 1080}, {1920, 200, 1280, 1024}};
+    // The second screen left of the origin.
+    const QList<QRect> leftOf{{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}};
+    // Two of the same size side by side; a mirrored screen overlapping the primary.
+    const QList<QRect> twins{{0, 0, 1000, 1000}, {1000, 0, 1000, 1000}};
+    const QList<QRect> mirrored{{0, 0, 1920, 1080}, {0, 0, 1280, 1024}};
+    const QRect onOne(112, 84, 800, 600), onPrimary(560, 240, 800, 600), onSecond(2160, 412, 800, 600);
+    struct {
+        const char *name;
+        QList<QRect> screens;
+        TFormPos pos;
+        bool fits;
+        QRect place; // empty: at pos
+    } rows[] = {
+        {"the whole screen", one, {0, 0, 1024, 768, 0}, true, {}},
+        {"inside", one, {10, 10, 1014, 758, 0}, true, {}},
+        {"a pixel past the left", one, {-1, 0, 100, 100, 0}, false, onOne},
+        {"title bar above the top", one, {0, -5, 100, 100, 0}, false, onOne},
+        {"past the right", one, {1000, 0, 100, 100, 0}, false, onOne},
+        {"past the bottom", one, {0, 700, 100, 100, 0}, false, onOne},
+        {"far beyond int's reach", one, {2147483600, 0, 1000, 10, 0}, false, onOne},
+        {"across both screens", pair, {1800, 300, 400, 300, 0}, true, {}},
+        {"on the second, away from the origin", pair, {2000, 500, 800, 600, 0}, true, {}},
+        {"partly in the gap above the second", pair, {1800, 100, 400, 300, 0}, false, onSecond},
+        {"on no screen, nearest the second", pair, {5000, 5000, 800, 600, 0}, false, onSecond},
+        {"left of the origin, on the left screen", leftOf, {-1200, 100, 800, 600, 0}, true, {}},
+        {"on no screen, nearest the left one", leftOf, {-3000, 100, 800, 600, 0}, false, QRect(-1040, 212, 800, 600)},
+        {"as much on each twin: the primary", twins, {900, -50, 200, 100, 0}, false, QRect(100, 200, 800, 600)},
+        {"on the larger of two mirrored screens", mirrored, {1300, 100, 500, 500, 0}, true, {}},
+        {"off both mirrored screens", mirrored, {1800, 1000, 500, 500, 0}, false, onPrimary},
+        {"no screen to judge by", {}, {-500, -500, 300, 200, 0}, false, {}},
     };
-    for (auto r : rows)
-        EXPECT_EQ(FormPosFits(r.pos, 1024, 768), r.fits) << r.pos.Left << "," << r.pos.Top;
-    struct { int sw, sh, w, h, left, top; } centre[] = {
-        {1024, 768, 800, 600, 112, 84}, {1025, 769, 800, 600, 112, 84}, {1027, 771, 800, 600, 114, 86},
-        {640, 480, 800, 600, -80, -60},
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(FormPosFits(r.pos, r.screens), r.fits);
+        const QRect want = r.place.isNull() ? QRect(r.pos.Left, r.pos.Top, r.pos.Width, r.pos.Height) : r.place;
+        const QRect got = FormPosPlace(r.pos, r.screens, QSize(800, 600));
+        EXPECT_EQ(got, want) << got.x() << "," << got.y() << " " << got.width() << " x " << got.height();
+    }
+}
+
+TEST(FormPos, CentresOnTheScreen)
+{
+    struct {
+        QRect screen;
+        int w, h, left, top;
+    } centre[] = {
+        {{0, 0, 1024, 768}, 800, 600, 112, 84},     {{0, 0, 1025, 769}, 800, 600, 112, 84},
+        {{0, 0, 1027, 771}, 800, 600, 114, 86},     {{0, 0, 640, 480}, 800, 600, -80, -60},
+        {{1920, 200, 1280, 1024}, 800, 600, 2160, 412}, {{-1280, 0, 1280, 1024}, 800, 600, -1040, 212},
     };
     for (auto c : centre) {
         int left = 0, top = 0;
-        FormPosCentre(c.sw, c.sh, c.w, c.h, left, top);
-        EXPECT_EQ(left, c.left) << c.sw;
-        EXPECT_EQ(top, c.top) << c.sh;
+        FormPosCentre(c.screen, c.w, c.h, left, top);
+        EXPECT_EQ(left, c.left) << c.screen.x() << "," << c.screen.width();
+        EXPECT_EQ(top, c.top) << c.screen.y() << "," << c.screen.height();
     }
 }

@@ -65,21 +65,43 @@ TEST_F(FormSaveWidgetTest, OffScreenPositionCentresWithTheDesignSize)
     EXPECT_EQ(form.pos(), QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
 }
 
-TEST_F(FormSaveWidgetTest, MaximisedStateWithItsNormalBounds)
+TEST_F(FormSaveWidgetTest, MaximisedOrFullScreenWithItsNormalBounds)
 {
-    keeper.SavePos(QStringLiteral("MainForm"), {20, 30, 320, 240, 2});
+    const struct {
+        int state;
+        Qt::WindowState shown;
+    } rows[] = {{2, Qt::WindowMaximized}, {3, Qt::WindowFullScreen}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.state);
+        keeper.SavePos(QStringLiteral("MainForm"), {20, 30, 320, 240, r.state});
+        QWidget form;
+        form.setObjectName(QStringLiteral("MainForm"));
+        form.resize(100, 100);
+        FormSaveLoad(keeper, &form);
+        EXPECT_EQ(form.windowState(), r.shown);
+        EXPECT_EQ(form.normalGeometry(), QRect(20, 30, 320, 240));
+        // Saving in that state keeps the bounds it returns to.
+        keeper.SavePos(QStringLiteral("MainForm"), {0, 0, 1, 1, 0});
+        ASSERT_TRUE(FormSaveSave(keeper, &form));
+        TFormPos pos;
+        ASSERT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+        EXPECT_EQ(QRect(pos.Left, pos.Top, pos.Width, pos.Height), QRect(20, 30, 320, 240));
+        EXPECT_EQ(pos.WindowState, r.state);
+    }
+}
+
+// Full screen by the options' switch, set before the position is applied,
+// stays; the kept bounds are those it returns to.
+TEST_F(FormSaveWidgetTest, FullScreenByTheOptionsStays)
+{
+    keeper.SavePos(QStringLiteral("MainForm"), {20, 30, 320, 240, 0});
     QWidget form;
     form.setObjectName(QStringLiteral("MainForm"));
     form.resize(100, 100);
+    form.setWindowState(Qt::WindowFullScreen);
     FormSaveLoad(keeper, &form);
-    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
-    // Saving while maximised keeps the bounds it returns to.
-    ASSERT_TRUE(FormSaveSave(keeper, &form));
-    TFormPos pos;
-    ASSERT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
-    EXPECT_EQ(pos.WindowState, 2);
-    EXPECT_EQ(pos.Width, 320);
-    EXPECT_EQ(pos.Height, 240);
+    EXPECT_EQ(form.windowState(), Qt::WindowFullScreen);
+    EXPECT_EQ(form.normalGeometry(), QRect(20, 30, 320, 240));
 }
 
 TEST_F(FormSaveWidgetTest, FixedSizeFormKeepsItsSizeAndState)

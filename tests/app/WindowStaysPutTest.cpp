@@ -1,0 +1,273 @@
+// The main window comes back where the user left it: the real program on an
+// X server of the test's own, under a window manager that frames its windows
+// (openbox) and with none, started and closed as a person does again and
+// again. The window and its position file keep the place; a maximised or
+// full-screen window comes back so, and returns to the bounds kept for it.
+#include "ProgramChild.h"
+#include "common/WaitMs.h"
+#include "common/XKeyboard.h"
+#include "common/XServer.h"
+#include "common/XWindows.h"
+
+#include "foundation/FormSave.h"
+#include "foundation/HeldFolder.h"
+#include "foundation/XML.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace windowstaysput {
+
+using testutil::TXServer;
+using testutil::WaitMs;
+
+// A start or a close of the program on a loaded machine.
+constexpr int ProgramMs = 120000;
+
+// openbox managing the display, with a home of the test's own; not running
+// when it is not installed or never came to manage.
+class TOpenbox {
+public:
+    TOpenbox(const QString &Display, const QString &Home, xwin::TXWindows &X)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Display);
+        env.insert(QStringLiteral("HOME"), Home);
+        for (const char *xdg : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+            env.remove(QLatin1String(xdg));
+        process_.setProcessEnvironment(env);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        managing_ = process_.waitForStarted(WaitMs) && X.WaitWindowManager(WaitMs);
+    }
+    ~TOpenbox()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(WaitMs))
+            process_.kill();
+    }
+    bool managing() const { return managing_; }
+
+private:
+    QProcess process_;
+    bool managing_ = false;
+};
+
+// The main window's element of the position file in Docs, read as the file
+// holds it (the program's own reader takes only the test user's files).
+TFormPos kept(const QString &Docs, bool &Found)
+{
+    TFormPos pos;
+    Found = false;
+    QFile f(Docs + QStringLiteral("DidIriz.pos"));
+    if (!f.open(QIODevice::ReadOnly))
+        return pos;
+    TVadXMLDocument doc;
+    doc.LoadFromBytes(f.readAll());
+    const int i = doc.Root()->Find(QStringLiteral("MainForm"));
+    if (i < 0)
+        return pos;
+    const TVadXMLItem *item = doc.Root()->GetItems(i);
+    pos = {item->GetPropInteger(QStringLiteral("Left")), item->GetPropInteger(QStringLiteral("Top")),
+           item->GetPropInteger(QStringLiteral("Width")), item->GetPropInteger(QStringLiteral("Height")),
+           item->GetPropInteger(QStringLiteral("WindowState"))};
+    Found = true;
+    return pos;
+}
+
+std::string said(const TFormPos &P)
+{
+    return QStringLiteral("%1,%2 %3 x %4, state %5")
+        .arg(P.Left)
+        .arg(P.Top)
+        .arg(P.Width)
+        .arg(P.Height)
+        .arg(P.WindowState)
+        .toStdString();
+}
+
+std::string said(const QRect &R)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+}
+
+// One X server, openbox on it or not, and a program folder whose documents a
+// first start made, as the user the child runs as.
+class TDesk {
+public:
+    explicit TDesk(bool Manager)
+    {
+        if (x_.display().isEmpty())
+            return;
+        windows_ = std::make_unique<xwin::TXWindows>(x_.display());
+        if (Manager) {
+            openbox_ = std::make_unique<TOpenbox>(x_.display(), home_.path(), *windows_);
+            if (!openbox_->managing())
+                return;
+        }
+        program_ = base_.path() + QStringLiteral("/velmora");
+        EXPECT_TRUE(QDir().mkpath(program_));
+        apptest::linkProgramInto(program_);
+        for (const QString &dir : {base_.path(), home_.path()})
+            QFile::setPermissions(dir, QFile::permissions(dir) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(program_);
+        apptest::TProgramChild first(program_, home_.path(), 2, apptest::runningAsRoot());
+        first.run();
+        EXPECT_TRUE(first.endedWell()) << first.err().toStdString();
+        ready_ = true;
+    }
+    bool ready() const { return ready_; }
+    xwin::TXWindows &windows() { return *windows_; }
+    QString display() const { return x_.display(); }
+    QString docs() const { return program_ + QStringLiteral("/Documents/"); }
+    void keep(const TFormPos &Pos)
+    {
+        const TFolder folder = FolderAt(docs());
+        ASSERT_TRUE(TVadFormSave(folder).SavePos(QStringLiteral("MainForm"), Pos));
+        // The user's own file.
+        if (apptest::runningAsRoot())
+            apptest::TProgramChild::ownByNobody(docs() + QStringLiteral("DidIriz.pos"));
+    }
+    std::unique_ptr<apptest::TProgramChild> start()
+    {
+        auto child = std::make_unique<apptest::TProgramChild>(program_, home_.path(), 0, apptest::runningAsRoot());
+        child->setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child->setEnv(QStringLiteral("DISPLAY"), x_.display());
+        child->setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(base_.path()));
+        child->start();
+        return child;
+    }
+
+private:
+    TXServer x_;
+    QTemporaryDir base_, home_;
+    std::unique_ptr<xwin::TXWindows> windows_;
+    std::unique_ptr<TOpenbox> openbox_;
+    QString program_;
+    bool ready_ = false;
+};
+
+// Closed as a person does: through the window manager (its close button
+// sends WM_DELETE_WINDOW), or without one by the program's own close key,
+// Escape twice over its window.
+void closeAsAPerson(TDesk &Desk, bool Manager, unsigned long Id)
+{
+    if (Manager) {
+        Desk.windows().CloseThroughManager(Id);
+        return;
+    }
+    xkeys::TXKeyboard keyboard(Desk.display());
+    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the server";
+    keyboard.FocusFollowsPointer();
+    keyboard.PointerTo(Desk.windows().Client(Id).center());
+    keyboard.Tap(Qt::Key_Escape);
+    keyboard.TapAgain(Qt::Key_Escape);
+}
+
+struct TPlaceCase {
+    const char *Name;
+    bool Manager;
+};
+
+const TPlaceCase PlaceCases[] = {
+    {"under openbox", true},
+    {"without a window manager", false},
+};
+
+TEST(WindowStaysPut, FourStartsLeaveTheWindowWhereTheUserPutIt)
+{
+    const TFormPos left{100, 100, 800, 600, 0};
+    for (const TPlaceCase &c : PlaceCases) {
+        SCOPED_TRACE(c.Name);
+        TDesk desk(c.Manager);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        ASSERT_NO_FATAL_FAILURE(desk.keep(left));
+        QRect firstFrame;
+        for (int run = 1; run <= 4; ++run) {
+            SCOPED_TRACE(run);
+            const auto child = desk.start();
+            const unsigned long id = desk.windows().WaitMapped(child->pid(), ProgramMs);
+            ASSERT_NE(id, 0UL) << "the window never showed\n" << child->err().toStdString();
+            const QRect client = desk.windows().Client(id), frame = desk.windows().Frame(id);
+            EXPECT_EQ(said(client), said(QRect(left.Left, left.Top, left.Width, left.Height)));
+            if (run == 1)
+                firstFrame = frame;
+            EXPECT_EQ(said(frame), said(firstFrame)) << "the frame moved";
+            ASSERT_NO_FATAL_FAILURE(closeAsAPerson(desk, c.Manager, id));
+            ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+            EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+            bool found = false;
+            const TFormPos now = kept(desk.docs(), found);
+            ASSERT_TRUE(found) << "no position kept";
+            EXPECT_EQ(said(now), said(left));
+        }
+    }
+}
+
+struct TStateCase {
+    const char *Name;
+    int WindowState; // as the file keeps it
+    // As the window manager sets it.
+    const char *State;
+    const char *Also;
+};
+
+const TStateCase StateCases[] = {
+    {"maximised", 2, "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT"},
+    {"full screen", 3, "_NET_WM_STATE_FULLSCREEN", nullptr},
+};
+
+// Put at 100,100, then maximised (or made full screen) through the window
+// manager and closed: it comes back so, closes so, comes back so again, and,
+// the state taken away, stands where the user had put it, which the file then
+// keeps.
+TEST(WindowStaysPut, MaximisedOrFullScreenComesBackSoWithItsNormalBounds)
+{
+    const TFormPos normal{100, 100, 800, 600, 0};
+    const QRect put(normal.Left, normal.Top, normal.Width, normal.Height);
+    for (const TStateCase &c : StateCases) {
+        SCOPED_TRACE(c.Name);
+        TDesk desk(true);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        ASSERT_NO_FATAL_FAILURE(desk.keep(normal));
+        TFormPos stored = normal;
+        stored.WindowState = c.WindowState;
+        xwin::TXWindows &x = desk.windows();
+        for (int run = 1; run <= 3; ++run) {
+            SCOPED_TRACE(run);
+            const auto child = desk.start();
+            const unsigned long id = x.WaitMapped(child->pid(), ProgramMs);
+            ASSERT_NE(id, 0UL) << "the window never showed\n" << child->err().toStdString();
+            if (run == 1) {
+                EXPECT_EQ(said(x.Client(id)), said(put));
+                x.ChangeStateThroughManager(id, true, c.State, c.Also);
+            }
+            EXPECT_TRUE(x.WaitUntil([&] { return x.HasState(id, c.State); }, WaitMs)) << "not " << c.Name;
+            if (run == 3) {
+                x.ChangeStateThroughManager(id, false, c.State, c.Also);
+                EXPECT_TRUE(x.WaitUntil([&] { return !x.HasState(id, c.State) && x.Client(id) == put; }, WaitMs))
+                    << "back from " << c.Name << " at " << said(x.Client(id));
+            }
+            x.CloseThroughManager(id);
+            ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+            EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+            bool found = false;
+            const TFormPos now = kept(desk.docs(), found);
+            ASSERT_TRUE(found) << "no position kept";
+            EXPECT_EQ(said(now), said(run == 3 ? normal : stored));
+        }
+    }
+}
+
+} // namespace windowstaysput
