@@ -450,6 +450,7 @@ int ownerOnlyFchmod(int Fd, mode_t Mode)
 {
     return gSystemFchmod(Fd, Mode & 0600);
 }
+
 // The database file this thread's SQLite is opening now, and what it opened
 // (the descriptor handed to SQLite, -1 while none).
 thread_local const char *gMainDbOpening = nullptr;
