@@ -104,38 +104,14 @@ bool writeEmptyBackupZip(int DirFd, const QByteArray &Name, int &SysError)
     return ok;
 }
 
-// What the group and others may do with every file an archive holds: the
-// archive is no more readable than the most private of them, or of the files
-// a private copy was made from.
-mode_t sharedBits(const TBackupSources &Sources)
-{
-    mode_t bits = S_IRWXG | S_IRWXO;
-    for (const TBackupSource &src : Sources)
-        bits &= src.Origin.value_or(src.File.Stat().st_mode);
-    return bits;
-}
-
-// Mode cut by the permissions of the journal and the log of the database
-// Name in the folder open at DirFd, where they are regular files: a copy of
-// the database takes what they hold too.
-mode_t withSideModes(int DirFd, const QByteArray &Name, mode_t Mode)
-{
-    for (const char *side : {"-journal", "-wal"})
-        if (const TFolderFile f(DirFd, Name + side, TTrust::AnyFile); f.IsOpen())
-            Mode &= f.Stat().st_mode;
-    return Mode;
-}
-
 // The data of Name in the folder open at DirFd flushed to the disk: libzip
 // writes it without, and the archive must be whole on the disk before it
-// takes the place of an older one. Its permissions are first cut to
-// the owner's and Shared (what the umask gave it stays the most it gets).
-bool syncBackupZip(int DirFd, const QByteArray &Name, mode_t Shared, int &SysError)
+// takes the place of an older one.
+bool syncBackupZip(int DirFd, const QByteArray &Name, int &SysError)
 {
     const int fd = ::openat(DirFd, Name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                    ::fchmod(fd, st.st_mode & (S_IRWXU | Shared)) == 0 && ::fsync(fd) == 0;
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) == 0;
     SysError = ok ? 0 : errno;
     if (fd >= 0)
         ::close(fd);
@@ -454,22 +430,7 @@ struct TBackupEntry {
     zip_uint64_t Index;
     QString Target; // bare file name in the documents folder
     qint64 Cap;
-    mode_t Archived; // the most the archived file's permissions allowed
 };
-
-// The permissions a restored file Name is made with: those of a new file
-// (less the umask), no wider than the archived file's own (Archived) nor
-// than those of the user's own file it replaces in the folder open at DocFd;
-// always the owner's to read and write.
-mode_t restoredMode(int DocFd, const QString &Name, mode_t Archived)
-{
-    mode_t mode = 0666 & (Archived | 0600);
-    struct stat st {};
-    if (::fstatat(DocFd, QFile::encodeName(Name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == ::geteuid())
-        mode &= st.st_mode | 0600;
-    return mode;
-}
 
 // The target name of an archive entry under the checked items, or empty when
 // the entry is not one the restore takes.
@@ -502,15 +463,13 @@ QString restoreTarget(const QString &Name, const TBackupItems &Items, TBackupTyp
     return QString();
 }
 
-// Reads one entry into a new file of Staging, refusing more bytes than Cap or
-// than declared; its permissions as restoredMode gives them against the
-// folder open at DocFd.
-bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, int DocFd,
-                        QString &Error)
+// Reads one entry into a new file of Staging (the user's alone, whatever the
+// entry says), refusing more bytes than Cap or than declared.
+bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const TRestoreFolder &Staging, QString &Error)
 {
     const QString target = Staging.Shown(E.Target).Words();
     QFile out;
-    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target), int(restoredMode(DocFd, E.Target, E.Archived)));
+    const int fd = CreateNewFileAt(Staging.Fd(), QFile::encodeName(E.Target));
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = cannotWrite(target, errno);
         if (fd >= 0)
@@ -556,19 +515,6 @@ bool extractBackupEntry(zip_t *Z, const TBackupEntry &E, qint64 Declared, const 
     return true;
 }
 
-// The file Name made in Staging keeps no permission beyond Mode. False, with
-// WriteError, when the system refused.
-bool keepModeWithin(const TRestoreFolder &Staging, const QString &Name, mode_t Mode, int &WriteError)
-{
-    const int fd = ::openat(Staging.Fd(), QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0 && ::fchmod(fd, st.st_mode & Mode & 0777) == 0;
-    WriteError = ok ? 0 : errno ? errno : EIO;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
 // Whether Total bytes may be unpacked into Folder: under the cap and within
 // the free space; an import needs room for the unpacked file and for the rows
 // it adds to the records.
@@ -589,13 +535,10 @@ bool restoreFits(const QString &Folder, qint64 Total, QString &Error, TBackupTyp
     return true;
 }
 
-// Takes the wanted entries of an archive into Staging, each no more
-// readable than the user's own file it replaces in the folder open at DocFd
-// and than the file it was archived from (as its entry says; the archive
-// itself, no more readable than the most private file it holds, where an
-// entry says nothing: libzip gives one it is not told of 0666). NotZip is
-// set when the file is no ZIP archive at all (nothing is staged then).
-bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, int DocFd, const TBackupItems &Items,
+// Takes the wanted entries of an archive into Staging, each the user's alone
+// whatever its entry or the file it replaces allowed. NotZip is set when the
+// file is no ZIP archive at all (nothing is staged then).
+bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, const TBackupItems &Items,
                         TBackupType Type, QStringList &Staged, bool &NotZip, QString &Error)
 {
     NotZip = false;
@@ -635,9 +578,6 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
             Error = unsafe();
             return false;
         }
-        mode_t archived = File.Stat().st_mode & 0777;
-        if (unix && ((attr >> 16) & S_IFMT) == S_IFREG)
-            archived &= (attr >> 16) & 0777;
         if (name.endsWith(u'/'))
             continue;
         qint64 cap = 0;
@@ -659,7 +599,7 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
             Error = VadFormat(Translate(QStringLiteral("RestoreEntryTooBig")), {name, byteText(qint64(st.size)), byteText(cap)});
             return false;
         }
-        wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap, archived}, qint64(st.size)});
+        wanted.push_back({TBackupEntry{zip_uint64_t(i), target, cap}, qint64(st.size)});
     }
     // What the archive unpacks to is known before the first byte is written.
     qint64 total = 0;
@@ -668,7 +608,7 @@ bool stageBackupArchive(const TFolderFile &File, const TRestoreFolder &Staging, 
     if (!restoreFits(Staging.At(), total, Error, Type))
         return false;
     for (const auto &[e, size] : wanted) {
-        if (!extractBackupEntry(zc.z, e, size, Staging, DocFd, Error))
+        if (!extractBackupEntry(zc.z, e, size, Staging, Error))
             return false;
         Staged << e.Target;
     }
@@ -884,14 +824,7 @@ bool OpenBackupSources(const TFolder &Doc, const TBackupItems &Items, TBackupTyp
             continue;
         }
         recordsTaken = recordsTaken || isRecords;
-        std::optional<mode_t> origin;
-        if (isRecords && shownCopy) {
-            // The records the copy was made from, with their journal; none
-            // left to look at: shared with no one.
-            const TFolderFile records(doc, name, TTrust::AnyFile);
-            origin = records.IsOpen() ? withSideModes(doc.Fd(), QFile::encodeName(name), records.Stat().st_mode) : 0;
-        }
-        Sources.push_back({name, path, std::move(f), origin});
+        Sources.push_back({name, path, std::move(f)});
     }
     if (Items[0] && !recordsTaken) {
         Sources.clear();
@@ -961,8 +894,6 @@ bool SettleBackupSources(TBackupSources &Sources, std::unique_ptr<TDBCopyDir> &W
                 Error += u'\n' + why;
             return false;
         }
-        // No more readable than the database and the journal it came from.
-        src.Origin = withSideModes(dir.Fd(), name, src.Origin.value_or(src.File.Stat().st_mode));
         src.File = std::move(settled);
     }
     return true;
@@ -1028,10 +959,10 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
                 zip_discard(z);
                 return false;
             }
-            // Each file's own permissions, which a restore keeps to; the fastest
-            // deflate level: photos, most of a record database, do not shrink further.
-            const mode_t mode = S_IFREG | (src.Origin.value_or(src.File.Stat().st_mode) & 0777);
-            if (zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16) != 0 ||
+            // Each file the user's alone wherever the archive is unpacked
+            // (libzip would say 0666); the fastest deflate level: photos,
+            // most of a record database, do not shrink further.
+            if (zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0600) << 16) != 0 ||
                 zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1) != 0) {
                 Error = backupZipWriteError(z);
                 zip_discard(z);
@@ -1045,7 +976,7 @@ bool WriteBackupArchive(const QString &ZipFile, const TBackupSources &Sources, Q
             return false;
         }
     }
-    if (!syncBackupZip(held.Fd(), name, sharedBits(Sources), sys)) {
+    if (!syncBackupZip(held.Fd(), name, sys)) {
         Error = cannotWriteArchive(sys);
         return false;
     }
@@ -1257,20 +1188,14 @@ bool restoreArchive(TVadDB &DB, int DirFd, const QString &Name, const TFolderFil
         if (!RestoreJournalPending(doc))
             staging.Remove();
     });
-    const TFolder docs = FolderAt(doc);
     QStringList staged;
     bool notZip = false;
-    if (!stageBackupArchive(Archive, staging, docs.Fd(), Items, TBackupType::Restore, staged, notZip, Error)) {
+    if (!stageBackupArchive(Archive, staging, Items, TBackupType::Restore, staged, notZip, Error)) {
         if (!notZip)
             return false;
         // Not an archive: a record database itself, or nothing the restore takes.
         if (!stageRecordsFile(Archive, DirFd, Name, staging, kBackupBir, TBackupType::Restore, Error))
             return false;
-        int writeError = 0;
-        if (!keepModeWithin(staging, kBackupBir, restoredMode(docs.Fd(), kBackupBir, Archive.Stat().st_mode), writeError)) {
-            Error = cannotWrite(staging.Shown(kBackupBir).Words(), writeError);
-            return false;
-        }
         staged = {kBackupBir};
     } else if (staged.isEmpty()) {
         Error = Translate(QStringLiteral("RestoreNothing"));
@@ -1382,7 +1307,7 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
     bool notZip = false;
     const TBackupItems all{true, true, true};
     const TRestoreFolder &folder = staged->Folder();
-    if (!stageBackupArchive(Archive, folder, Doc.Fd(), all, TBackupType::Import, names, notZip, Error))
+    if (!stageBackupArchive(Archive, folder, all, TBackupType::Import, names, notZip, Error))
         return fail();
     if (names.isEmpty()) {
         Error = Translate(QStringLiteral("ImportNoPersons"));

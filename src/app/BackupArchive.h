@@ -13,7 +13,6 @@
 #include <QtCore/QStringList>
 #include <array>
 #include <memory>
-#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -66,11 +65,6 @@ struct TBackupSource {
     QString Entry;
     QString Path;
     TFolderFile File;
-    // Where File is a private copy (records shown from one, a database
-    // settled in a work folder): the permissions of the files it was made
-    // from, the database and its journal and log. The archive is no more
-    // readable than those; without it, than File.
-    std::optional<mode_t> Origin = std::nullopt;
 };
 using TBackupSources = std::vector<TBackupSource>;
 

@@ -495,12 +495,11 @@ private:
 // writer writes a file (VadWriteFile): whatever stands at the name is
 // replaced as itself, never written through.
 // Written: the file as written, open for reading.
-// Mode: the exchange file's permissions (less the umask).
-bool writeExchangeFile(const THeldFolder &Work, const TFolder &Dir, const QString &Name, int Mode, TFolderFile &Written,
+bool writeExchangeFile(const THeldFolder &Work, const TFolder &Dir, const QString &Name, TFolderFile &Written,
                        QString &Error)
 {
     const int in = ::openat(Work.Fd(), kExchangeName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    TVadFileWriter out(Dir, Name, Mode);
+    TVadFileWriter out(Dir, Name);
     bool ok = in >= 0 && out.Open();
     int error = in < 0 ? errno : out.Error();
     if (ok) {
@@ -651,14 +650,8 @@ bool BirExport(TVadDB &DB, const QList<qint64> &Keys, QString &Error, QString *N
     }
     QString error;
     TFolderFile written;
-    // The people exported are no more readable there than in the records.
-    struct stat records {};
     const TFolder &doc = *DB.Doc;
-    const int mode = doc.IsOpen() && ::fstatat(doc.Fd(), ProgramFileName(TProgramName::Records).toLatin1().constData(), &records, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             S_ISREG(records.st_mode)
-                         ? int(0600 | (records.st_mode & 0066))
-                         : 0600;
-    if (!writeExchangeFile(work, doc, QLatin1String(kExchangeName), mode, written, error))
+    if (!writeExchangeFile(work, doc, QLatin1String(kExchangeName), written, error))
         return fail(error);
     writtenExchange() = {DB.Doc, std::move(written)};
     if (Notice)

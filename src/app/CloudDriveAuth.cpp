@@ -54,7 +54,7 @@ bool SaveDriveTokens(const QString &File, const TDriveTokens &Tokens)
         text += Tokens.Expires.toUTC().toString(Qt::ISODate).toLatin1();
     text += '\n';
     // Private from its first byte.
-    return VadWriteFile(FolderOfPath(File), NameOfPath(File), text, 0600);
+    return VadWriteFile(FolderOfPath(File), NameOfPath(File), text);
 }
 
 bool LoadDriveTokens(const QString &File, TDriveTokens &Tokens)

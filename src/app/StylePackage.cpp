@@ -51,7 +51,7 @@ bool IsStylePackageEntryType(const QString &Name)
 
 namespace {
 // Unpacks entry Index as the new file Name in the folder open at DirFd,
-// never through a link there.
+// never through a link there, for all who run the program to read.
 bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray &Name, QString &Error)
 {
     zip_file_t *zf = zip_fopen_index(Z, Index, 0);
@@ -60,7 +60,7 @@ bool unpackStyleEntry(zip_t *Z, zip_uint64_t Index, int DirFd, const QByteArray 
         return false;
     }
     auto closeEntry = qScopeGuard([zf] { zip_fclose(zf); });
-    const int fd = CreateNewFileAt(DirFd, Name);
+    const int fd = CreateNewFileAt(DirFd, Name, 0644);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         Error = QString::fromLocal8Bit(std::strerror(errno));

@@ -35,7 +35,7 @@ int namelessFileAt(int DirFd)
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
     const QByteArray name = ".velmora-spool." + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    const int made = CreateNewFileAt(DirFd, name, 0600);
+    const int made = CreateNewFileAt(DirFd, name);
     if (made >= 0)
         ::unlinkat(DirFd, name.constData(), 0);
     return made;

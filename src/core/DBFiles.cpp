@@ -440,6 +440,17 @@ int folderOfPath(const char *Path)
 // SQLite's own open (its "open" system call), kept for every other file.
 using TSystemOpen = int (*)(const char *, int, int);
 TSystemOpen gSystemOpen = nullptr;
+// SQLite's own "fchmod", by which it gives a new log index its database's mode.
+using TSystemFchmod = int (*)(int, mode_t);
+TSystemFchmod gSystemFchmod = nullptr;
+
+// A database's files are its owner's alone: no group's or others' bit, even
+// from an older database that has them.
+int ownerOnlyFchmod(int Fd, mode_t Mode)
+{
+    return gSystemFchmod(Fd, Mode & 0600);
+}
+
 // The database file this thread's SQLite is opening now, and what it opened
 // (the descriptor handed to SQLite, -1 while none).
 thread_local const char *gMainDbOpening = nullptr;
@@ -485,7 +496,7 @@ int mainDbOpen(const char *Path, int Flags, int Mode)
         if (at < 0) {
             if (errno != ENOENT || !(Flags & O_CREAT) || (!index && ownName(Path)))
                 return -1;
-            const int fd = gSystemOpen(Path, Flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, Mode);
+            const int fd = gSystemOpen(Path, Flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK, Mode & 0600);
             if (fd >= 0) {
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
                 return index ? fd : mainDbOpened(fd);
@@ -583,11 +594,12 @@ int fdOpen(sqlite3_vfs *Vfs, sqlite3_filename Name, sqlite3_file *File, int Flag
     TSideFile *f = sideFile(File);
     f->Base.pMethods = nullptr; // nothing to close unless opened
     // The database the connection holds; a new journal or log takes its
-    // mode and, where root makes it, its owner, as SQLite's own does.
+    // owner's bits (no group's or others') and, where root makes it, its
+    // owner, as SQLite's own does.
     const THeldDB *held = (Flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) ? heldOf(Name) : nullptr;
     struct stat heldSt;
     const bool ofDb = heldStat(held, heldSt);
-    const mode_t mode = ofDb ? heldSt.st_mode & 0777 : 0644;
+    const mode_t mode = ofDb ? heldSt.st_mode & 0600 : 0600;
     const bool create = Flags & SQLITE_OPEN_CREATE;
     bool readWrite = Flags & SQLITE_OPEN_READWRITE;
     int fd = OpenRegularAt(AT_FDCWD, Name, (readWrite ? O_RDWR : O_RDONLY) | (create ? O_CREAT : 0) |
@@ -915,6 +927,10 @@ void UseFolderDescriptorPaths()
             if (gSystemOpen &&
                 gSystemVfs->xSetSystemCall(gSystemVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(mainDbOpen)) != SQLITE_OK)
                 gSystemOpen = nullptr;
+            gSystemFchmod = reinterpret_cast<TSystemFchmod>(gSystemVfs->xGetSystemCall(gSystemVfs, "fchmod"));
+            if (gSystemFchmod &&
+                gSystemVfs->xSetSystemCall(gSystemVfs, "fchmod", reinterpret_cast<sqlite3_syscall_ptr>(ownerOnlyFchmod)) != SQLITE_OK)
+                gSystemFchmod = nullptr;
         }
         sqlite3_vfs_register(&gFdVfs, 1);
     });
@@ -1107,7 +1123,7 @@ bool CopyFdToNewFile(int In, const QString &To, int *WriteError)
     const int out = CreateNewFileAt(FolderOfPath(To).Fd(), QFile::encodeName(NameOfPath(To)));
     if (out < 0)
         return failed(errno);
-    // A new file of the user's (the umask's mode), always the user's to read and write.
+    // The user's alone, and always the user's to read and write.
     struct stat made {};
     bool ok = ::fstat(out, &made) == 0 && ((made.st_mode & 0600) == 0600 || ::fchmod(out, (made.st_mode & 07777) | 0600) == 0);
     char buf[1 << 16];

@@ -176,8 +176,8 @@ bool SettledCopyOfDB(const QString &File, const QString &Copy, QStringList &Odd,
                      int *WriteError = nullptr);
 
 // Copies the file open at In, from its start, to the new file To (never
-// through a link), flushed to the disk; To has the mode of a new file under
-// the umask and is the owner's to read and write whatever the umask. False
+// through a link), flushed to the disk; To is the user's alone to read and
+// write (0600) whatever the umask. False
 // with nothing left at To when it fails; WriteError, when given, gets the
 // system's error of a write to To that failed.
 bool CopyFdToNewFile(int In, const QString &To, int *WriteError = nullptr);

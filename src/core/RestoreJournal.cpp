@@ -229,7 +229,7 @@ bool move(const QString &From, const QString &To, QString &Error)
 // a pipe, a device) is replaced as itself, never written through.
 bool writeSmallFile(const QString &Path, const QByteArray &Text, QString &Error)
 {
-    if (VadWriteFile(FolderOfPath(Path), NameOfPath(Path), Text, 0600))
+    if (VadWriteFile(FolderOfPath(Path), NameOfPath(Path), Text))
         return true;
     const int error = errno;
     Error = said("RestoreWriteFailed", {Path}, error);

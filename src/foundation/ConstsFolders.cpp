@@ -206,10 +206,12 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
                                  : DownloadsDir);
     VadCreateDir(SnapPath);
     // Held from here on: what stands at their names later is never reached.
+    // Those an earlier version made 0755 are the user's alone from now on;
+    // one passed over or closed is not in use, and stays as judged.
     if (!SysPath.isEmpty() && QDir(SysPath).exists()) {
-        DocFolder();
-        TempFolder();
-        BackupFolder();
+        KeepFolderPrivate(DocFolder());
+        KeepFolderPrivate(TempFolder());
+        KeepFolderPrivate(BackupFolder());
     }
     DataPath = SysPath + QStringLiteral("data/");
     ephePath = SysPath + QStringLiteral("ephe/");

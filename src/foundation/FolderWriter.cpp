@@ -30,12 +30,13 @@ int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode)
     }
     // The owner's write bit only, whatever the umask lets a group write: a
     // file others may write is no longer the user's own to the next start.
+    // The user's files hold other people's birth data: read by no one else.
     return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     mode_t(Mode & 0755));
 }
 
-TVadFileWriter::TVadFileWriter(const TFolder &Folder, const QString &Name, int Mode)
-    : FDir(std::make_unique<TFolder>(Folder.Duplicate())), FName(QFile::encodeName(Name)), FMode(Mode)
+TVadFileWriter::TVadFileWriter(const TFolder &Folder, const QString &Name)
+    : FDir(std::make_unique<TFolder>(Folder.Duplicate())), FName(QFile::encodeName(Name))
 {
 }
 
@@ -69,8 +70,8 @@ bool TVadFileWriter::Open()
     // Not QSaveFile: it follows a link at the name and replaces what the link
     // leads to, a file of whoever runs the program in a folder others write.
     struct stat old {};
-    // Only the user's own file gives its mode: another user's 0666 file in a
-    // shared folder would make the user's new one writable by everyone.
+    // Only the user's own file gives its owner bits (one the user made
+    // read-only stays so): another user's file gives nothing.
     FHadFile = ::fstatat(FDir->Fd(), FName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode) &&
                old.st_uid == ::geteuid();
     FOldMode = old.st_mode;
@@ -85,7 +86,7 @@ bool TVadFileWriter::Open()
     FTemp = FName;
     if (FTemp == WorkFolderMark)
         FTemp += ".new";
-    FFd = CreateNewFileAt(FWork->Fd(), FTemp, FMode);
+    FFd = CreateNewFileAt(FWork->Fd(), FTemp);
     return FFd >= 0 || fail(errno);
 }
 
@@ -108,7 +109,7 @@ bool TVadFileWriter::Commit()
 {
     if (FFd < 0)
         return fail(FError ? FError : EBADF);
-    if (FHadFile && ::fchmod(FFd, FOldMode & mode_t(FMode) & 0755) != 0)
+    if (FHadFile && (FOldMode & 0600) != 0600 && ::fchmod(FFd, FOldMode & 0600) != 0)
         return fail(errno);
     if (::fsync(FFd) != 0)
         return fail(errno);
@@ -141,9 +142,9 @@ TFolderFile TVadFileWriter::ReadBack() const
     return FFd >= 0 ? TFolderFile(FWork->Fd(), FTemp, TTrust::AnyFile) : TFolderFile();
 }
 
-bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data, int Mode)
+bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data)
 {
-    TVadFileWriter w(Folder, Name, Mode);
+    TVadFileWriter w(Folder, Name);
     return w.Open() && w.Write(Data) && w.Commit();
 }
 

@@ -18,15 +18,16 @@ class QDeadlineTimer;
 // the writer's beside the name (WriterFolderPrefix, held as THeldFolder holds
 // it), flushed to the disk, then renamed onto the name, the folder then
 // flushed too. Whatever stands at the name (a link too) is replaced as itself,
-// never written through. The new file takes Mode less the umask, never a
-// write bit but the owner's; where the name held a regular file of this
-// user's, that file's permissions within that (another user's file gives nothing: a shared folder's 0666 file never
-// makes the user's new file writable by all). A regular file this user may
-// not write is replaced too where the folder lets the name be replaced (the
-// new file is this user's). False with errno set and the old entry in place
-// otherwise. A writer killed before its rename leaves only its work folder,
-// which a later start removes (DropGoneWriteFolders).
-bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data, int Mode = 0666);
+// never written through. The new file is the user's alone (0600) whatever the
+// umask; where the name held a regular file of this user's, no more than that
+// file's owner bits (one the user made read-only stays so). No group's or
+// others' bit comes from the old file, and another user's file gives nothing.
+// A regular file this user may not write is replaced too where the folder
+// lets the name be replaced (the new file is this user's). False with errno
+// set and the old entry in place otherwise. A writer killed before its rename
+// leaves only its work folder, which a later start removes
+// (DropGoneWriteFolders).
+bool VadWriteFile(const TFolder &Folder, const QString &Name, const QByteArray &Data);
 class THeldFolder;
 // VadWriteFile as a stream, for what is too large to hold whole: Open, Write
 // as the data comes, then Commit puts it in place; anything else (a failed
@@ -34,7 +35,7 @@ class THeldFolder;
 // Failures answer false with errno set, also kept in Error().
 class TVadFileWriter {
 public:
-    TVadFileWriter(const TFolder &Folder, const QString &Name, int Mode = 0666);
+    TVadFileWriter(const TFolder &Folder, const QString &Name);
     ~TVadFileWriter();
     TVadFileWriter(const TVadFileWriter &) = delete;
     TVadFileWriter &operator=(const TVadFileWriter &) = delete;
@@ -57,7 +58,6 @@ private:
     bool fail(int Error);
     std::unique_ptr<TFolder> FDir;
     QByteArray FName;
-    int FMode;
     int FFd = -1;
     int FError = 0;
     bool FHadFile = false;
@@ -66,9 +66,11 @@ private:
     QByteArray FTemp;                   // its name there
 };
 // Makes the new file Name in the folder open at DirFd, never through a link
-// and only where nothing stands there (O_EXCL), for writing; Mode less the
-// umask, never a write bit but the owner's. The descriptor, or -1 with errno.
-int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0666);
+// and only where nothing stands there (O_EXCL), for writing; the user's alone
+// (0600), or, for a file of the program folder's own that every user of the
+// program reads, Mode less the umask, never a write bit but the owner's. The
+// descriptor, or -1 with errno.
+int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0600);
 // Renames From in the folder open at FromFd to To in the one open at ToFd only
 // where nothing stands at To (EEXIST otherwise): never replacing, never
 // copying, a link at either name moved or refused as itself. On a disk

@@ -90,7 +90,7 @@ QString fallbackValue()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
     const QString v = QString::fromLatin1(bytes.toHex().toUpper());
     if (DocFolder().IsOpen()) {
-        if (VadWriteFile(DocFolder(), kFallbackFile, v.toLatin1(), 0600))
+        if (VadWriteFile(DocFolder(), kFallbackFile, v.toLatin1()))
             return v;
     }
     // Nowhere to keep it: the same value for the rest of this run at least.

@@ -150,9 +150,10 @@ int chaseOwnLink(int DirFd, const QByteArray &Name, QString &WayOpen)
 // the program into a folder of that user's choosing, a private one of the
 // user's too. So would a folder on the way where others may rename entries:
 // WayOpen names it.
-int openPlace(const QByteArray &Path, bool &LinkRefused, QString &WayOpen)
+int openPlace(const QByteArray &Path, bool &LinkRefused, QString &WayOpen, bool &Followed)
 {
     LinkRefused = false;
+    Followed = false;
     WayOpen.clear();
     const int fd = openFolder(AT_FDCWD, Path.constData(), false);
     if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
@@ -183,6 +184,7 @@ int openPlace(const QByteArray &Path, bool &LinkRefused, QString &WayOpen)
         return -1;
     }
     LinkRefused = false;
+    Followed = true;
     return followed;
 }
 
@@ -215,7 +217,7 @@ TFolder::~TFolder()
 
 TFolder::TFolder(TFolder &&Other) noexcept
     : FFd(std::exchange(Other.FFd, -1)), FError(Other.FError), FLinkRefused(Other.FLinkRefused),
-      FLinkWayOpen(std::move(Other.FLinkWayOpen)),
+      FThroughLink(Other.FThroughLink), FLinkWayOpen(std::move(Other.FLinkWayOpen)),
       FShown(std::move(Other.FShown)), FWhyRefused(std::move(Other.FWhyRefused))
 {
 }
@@ -227,6 +229,7 @@ TFolder &TFolder::operator=(TFolder &&Other) noexcept
         FFd = std::exchange(Other.FFd, -1);
         FError = Other.FError;
         FLinkRefused = Other.FLinkRefused;
+        FThroughLink = Other.FThroughLink;
         FLinkWayOpen = std::move(Other.FLinkWayOpen);
         FShown = std::move(Other.FShown);
         FWhyRefused = std::move(Other.FWhyRefused);
@@ -275,11 +278,12 @@ void TFolder::close()
 TFolder TFolder::Hold(const QString &Path)
 {
     TFolder f;
-    bool refused = false;
+    bool refused = false, followed = false;
     QString wayOpen;
-    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused, wayOpen);
+    const int fd = Path.isEmpty() ? (errno = ENOENT, -1) : openPlace(entryName(Path), refused, wayOpen, followed);
     f.take(fd, errno, Path);
     f.FLinkRefused = refused;
+    f.FThroughLink = fd >= 0 && followed;
     f.FLinkWayOpen = refused ? SlashedFolder(wayOpen) : QString();
     return f;
 }
@@ -317,6 +321,7 @@ TFolder TFolder::Duplicate() const
     const int fd = FFd < 0 ? (errno = EBADF, -1) : ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
     f.take(fd, errno, FShown);
     f.FLinkRefused = FLinkRefused;
+    f.FThroughLink = FThroughLink;
     f.FLinkWayOpen = FLinkWayOpen;
     f.FWhyRefused = FWhyRefused;
     return f;
@@ -639,9 +644,9 @@ TFolder MakeOwnFolder(const QString &Path)
         if (!at.IsOpen())
             break;
         const QByteArray name = QFile::encodeName(part);
-        // Each level the owner's write bit only, whatever the umask's group
-        // bit: a folder the program made is never one a group may change.
-        if (::mkdirat(at.Fd(), name.constData(), 0755) != 0 && errno != EEXIST) {
+        // Each level the user's alone, whatever the umask, as the XDG base
+        // directory specification makes missing data folders.
+        if (::mkdirat(at.Fd(), name.constData(), 0700) != 0 && errno != EEXIST) {
             TFolder failed;
             failed.take(-1, errno, path);
             return failed;
@@ -652,4 +657,14 @@ TFolder MakeOwnFolder(const QString &Path)
     if (at.IsOpen())
         at.rename(path);
     return at;
+}
+
+void KeepFolderPrivate(const TFolder &Held)
+{
+    // A folder a link leads to may serve the user for more than the program.
+    struct stat st {};
+    if (!Held.IsOpen() || Held.ThroughLink() || ::fstat(Held.Fd(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid() || !(st.st_mode & (S_IRWXG | S_IRWXO)))
+        return;
+    ::fchmod(Held.Fd(), st.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777);
 }

@@ -65,6 +65,8 @@ public:
     int Error() const { return FError; }
     // Another user's link stood at the name (Hold).
     bool LinkRefused() const { return FLinkRefused; }
+    // Held through the user's own link at the name (Hold).
+    bool ThroughLink() const { return FThroughLink; }
     // With LinkRefused(): the folder on the link's way where others may
     // rename entries (ending with "/"), else empty.
     const QString &LinkWayOpen() const { return FLinkWayOpen; }
@@ -105,6 +107,7 @@ private:
     int FFd = -1;
     int FError = 0;
     bool FLinkRefused = false;
+    bool FThroughLink = false;
     QString FLinkWayOpen;
     QString FShown;
     std::function<QString()> FWhyRefused;
@@ -180,8 +183,8 @@ bool UsersOwnFileAt(const TFolder &Folder, const char *Name);
 bool UsersOwnFileAt(int DirFd, const char *Name, struct stat *St = nullptr);
 
 // The folder at Path, made where missing one level at a time (mkdirat in
-// the folder above, held by its descriptor, the owner's write bit only),
-// and held. Only below the deepest folder of Path that is there, and only
+// the folder above, held by its descriptor, the user's alone: 0700), and
+// held. Only below the deepest folder of Path that is there, and only
 // where that one is the user's own: nothing is made in another user's
 // folder, nor in root's. Closed where it is not there and could not be so
 // made (EPERM: that folder is not the user's own); a link at a missing
@@ -190,3 +193,7 @@ TFolder MakeOwnFolder(const QString &Path);
 // The deepest folder of Path that is there (Path itself where it is), as
 // the system finds it; empty where none is.
 QString DeepestFolderThere(const QString &Path);
+// Takes the group's and others' bits off the folder held as Held, through
+// its descriptor, where it is this user's own and was not reached through a
+// link at its name. Where the system refuses, the folder stays as it is.
+void KeepFolderPrivate(const TFolder &Held);

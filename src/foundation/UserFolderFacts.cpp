@@ -212,9 +212,9 @@ void gatherBeside(TFolderFacts &F, bool Hold)
         }
         const char *name = UserFolderNames[size_t(i)];
         struct stat at {};
-        // Made where nothing stands, the owner's write bit only.
+        // Made where nothing stands, the user's alone.
         if (::fstatat(program.Fd(), name, &at, AT_SYMLINK_NOFOLLOW) != 0 &&
-            (errno != ENOENT || (::mkdirat(program.Fd(), name, 0755) != 0 && errno != EEXIST))) {
+            (errno != ENOENT || (::mkdirat(program.Fd(), name, 0700) != 0 && errno != EEXIST))) {
             f.Stands = TFolderFact::NotMade;
             f.Error = errno;
             continue;
@@ -241,6 +241,10 @@ void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
     if (!data.IsOpen())
         return;
     F.DataWay = OpenWayOf(data, TJudged::HoldsAndMade, TWhoElse::MayAdd);
+    // One an earlier version made 0755 is the user's alone from now on; one
+    // others may change stays as judged, as the start says it.
+    if (!F.DataWay)
+        KeepFolderPrivate(data);
     for (int i = 0; i < 3; ++i) {
         TFolderFact &f = F.InData[size_t(i)];
         const char *name = UserFolderNames[size_t(i)];
@@ -253,7 +257,7 @@ void gatherData(TFolderFacts &F, const std::array<bool, 3> &InData)
                 f.Way = OpenWayOf(data.Sub(QLatin1String(name), true), TJudged::HoldsAndMade, TWhoElse::MayAdd);
             continue;
         }
-        if (!F.DataWay && ::mkdirat(data.Fd(), name, 0755) != 0 && errno != EEXIST) {
+        if (!F.DataWay && ::mkdirat(data.Fd(), name, 0700) != 0 && errno != EEXIST) {
             f.Stands = TFolderFact::NotMade;
             f.Error = errno;
             continue;

@@ -67,5 +67,5 @@ void UserFoldersNoteShown(const TFolderChoice &C)
     if (lines == kept)
         return;
     DropGoneWriteFolders(data);
-    VadWriteFile(data, QLatin1String(kSaidFile), (lines.join(u'\n') + u'\n').toUtf8(), 0600);
+    VadWriteFile(data, QLatin1String(kSaidFile), (lines.join(u'\n') + u'\n').toUtf8());
 }

@@ -297,6 +297,5 @@ bool SaveWordHistory(const TFolder &Folder, const QString &Name, const QStringLi
         data = "\xEF\xBB\xBF";
     for (const QString &s : List)
         data += s.toUtf8() + "\r\n";
-    // Writable by the user alone, whatever the umask: the history is read only so.
-    return VadWriteFile(Folder, Name, data, 0644);
+    return VadWriteFile(Folder, Name, data);
 }

@@ -250,7 +250,7 @@ bool PrintImage(const QImage &ABitmap, QString *Why)
         // Written through the folder held, handed over by its name, which no
         // one else can rename on the way.
         const QString name = UniqueFileName(folder->At(), QStringLiteral(".png")) + QStringLiteral(".png");
-        if (!VadWriteFile(*folder, name, png, 0600)) {
+        if (!VadWriteFile(*folder, name, png)) {
             QString sys = WriteErrorText(errno);
             if (sys.endsWith(u'.'))
                 sys += u' ';

@@ -519,29 +519,28 @@ TEST_F(AppBackupRestore, ARefusedMoveIsSaidInTheInterfacesWords)
     }
 }
 
-// A restore keeps each file's privacy: a restored file is no more readable
-// than the file it takes the place of, nor than the file it was archived
-// from (as the archive's entry says it, or, where an archive says nothing,
-// as readable as the archive itself is at most).
-TEST_F(AppBackupRestore, ARestoredFileIsNoMoreReadableThanTheOneItReplacesOrItsArchive)
+// A restored file is the user's alone (0600) whatever the umask, the file it
+// takes the place of, the file it was archived from or what the archive's
+// entry or the archive itself allowed: always the user's to read and write.
+TEST_F(AppBackupRestore, ARestoredFileIsTheUsersAloneWhateverItsArchiveAllowed)
 {
     const QStringList names{QStringLiteral("VadBir.sqlite"), QStringLiteral("VadBirGroup.dat"),
                             QStringLiteral("SysOp3.set"), QStringLiteral("VadWord.sqlite")};
-    const mode_t umask = ::umask(0);
-    ::umask(umask);
+    const mode_t umask = ::umask(022);
+    const auto putBack = qScopeGuard([umask] { ::umask(umask); });
     struct TCase {
         const char *What;
         mode_t Current;     // the user's files before the restore
-        mode_t Archived;    // the files the program's backup was made of; 0: an archive that keeps no modes
+        mode_t Archived;    // the files the program's backup was made of; 0: an archive whose entries all may write
         mode_t ArchiveFile; // the archive itself
-        mode_t Expected;    // the most the restored files may allow
     };
     const TCase cases[] = {
-        {"private files from a private archive", 0600, 0, 0600, 0600},
-        {"readable files from a private archive that keeps no modes", 0644, 0, 0600, 0600},
-        {"private files from a readable archive", 0600, 0, 0644, 0600},
-        {"readable files from a backup of private files, made readable since", 0644, 0600, 0644, 0600},
-        {"readable files from a readable archive", 0644, 0, 0644, 0644},
+        {"private files from a private archive", 0600, 0, 0600},
+        {"readable files from a private archive", 0644, 0, 0600},
+        {"private files from a readable archive", 0600, 0, 0644},
+        {"readable files from a backup of readable files", 0644, 0644, 0644},
+        {"readable files from a readable archive", 0644, 0, 0644},
+        {"files the user made read-only", 0400, 0400, 0400},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -577,7 +576,7 @@ TEST_F(AppBackupRestore, ARestoredFileIsNoMoreReadableThanTheOneItReplacesOrItsA
         for (const QString &n : names) {
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(DocPath + n).constData(), &st), 0) << n.toStdString();
-            EXPECT_EQ(st.st_mode & 0777, c.Expected & ~umask) << n.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << n.toStdString() << " 0" << std::oct << (st.st_mode & 07777);
         }
     }
 }

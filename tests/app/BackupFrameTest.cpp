@@ -812,10 +812,10 @@ TEST_F(AppBackupFrame, SettingsBackupInTheFirstSessionHoldsTheOptions)
     EXPECT_EQ(soft->SysOp->BackupRemind, 17);
 }
 
-// A restored records file has the mode the user's new files get (the umask's),
-// owner read-write: from an archive and from a plain records file alike,
-// whatever the chosen file's own mode.
-TEST_F(AppBackupFrame, RestoredRecordsTakeTheModeOfTheUsersNewFiles)
+// A restored records file is the user's alone, read-write, whatever the umask:
+// from an archive and from a plain records file alike, whatever the chosen
+// file's own mode.
+TEST_F(AppBackupFrame, RestoredRecordsAreTheUsersAlone)
 {
     soft->VadDB->CloseDB();
     const QByteArray records = readFile(DocPath + QStringLiteral("VadBir.sqlite"));
@@ -826,8 +826,8 @@ TEST_F(AppBackupFrame, RestoredRecordsTakeTheModeOfTheUsersNewFiles)
         const char *File;
         mode_t Mode;
     };
-    for (const TCase &c : {TCase{022, "archive.zip", 0644}, TCase{022, "plain.sqlite", 0644},
-                           TCase{077, "archive.zip", 0600}, TCase{077, "plain.sqlite", 0600}}) {
+    for (const TCase &c : {TCase{022, "archive.zip", 0600}, TCase{022, "plain.sqlite", 0600},
+                           TCase{000, "archive.zip", 0600}, TCase{077, "plain.sqlite", 0600}}) {
         SCOPED_TRACE(QStringLiteral("umask %1, %2").arg(c.Umask, 3, 8, QLatin1Char('0')).arg(QLatin1String(c.File)).toStdString());
         // The backup folder, held since the first showing, emptied.
         for (const QString &n : QDir(BackupPath).entryList(QDir::Files | QDir::Hidden))

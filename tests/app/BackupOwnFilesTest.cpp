@@ -487,10 +487,10 @@ TEST_F(AppBackupOwnFiles, ADeleteRemovesOnlyTheFileListed)
     EXPECT_EQ(closed, 0);
 }
 
-// Records kept private in a Backup folder others may read: a backup and an
-// export (its exchange file and archive) are no more readable than the most
-// private file they hold, whatever the umask gives a new file.
-TEST_F(AppBackupOwnFiles, AnArchiveIsNoMoreReadableThanTheMostPrivateFileItHolds)
+// In a Backup folder others may read, a backup and an export (its exchange
+// file and archive) are the user's alone whatever the umask gives a new file
+// and however readable the files they hold are.
+TEST_F(AppBackupOwnFiles, AnArchiveIsTheUsersAloneWhateverTheFilesItHolds)
 {
     const mode_t oldMask = ::umask(022);
     const auto putBack = qScopeGuard([oldMask] { ::umask(oldMask); });
@@ -508,7 +508,7 @@ TEST_F(AppBackupOwnFiles, AnArchiveIsNoMoreReadableThanTheMostPrivateFileItHolds
     const struct {
         int records;
         int archive;
-    } cases[] = {{0600, 0600}, {0640, 0640}, {0400, 0600}, {0644, 0644}, {0666, 0644}};
+    } cases[] = {{0600, 0600}, {0640, 0600}, {0400, 0600}, {0644, 0600}, {0666, 0600}};
     for (const bool settings : {false, true})
         for (const auto &c : cases) {
             SCOPED_TRACE(QStringLiteral("records %1, settings too: %2").arg(c.records, 0, 8).arg(settings).toStdString());

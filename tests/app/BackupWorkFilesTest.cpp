@@ -941,6 +941,8 @@ TEST_F(AppBackupWork, ABackupInAnotherUsersFolderTakesNoSideFileThroughALink)
         const auto [program, doc, backups, home, privateDir, temp] =
             runnerFolders(dir.filePath(QStringLiteral("theirs") + QLatin1String(side)));
         ASSERT_TRUE(QFile::copy(records, doc + QStringLiteral("VadBir.sqlite")));
+        // That user's records, which the runner may read.
+        ASSERT_EQ(::chmod(QFile::encodeName(doc + QStringLiteral("VadBir.sqlite")).constData(), 0644), 0);
         const QString mine = otherRecordsWith(DocPath + QStringLiteral("VadBir.sqlite"), privateDir + QStringLiteral("mine.sqlite"),
                                               side, "mine");
         ASSERT_FALSE(mine.isEmpty());

@@ -422,6 +422,9 @@ TEST_F(AppRestoreHot, ARecordsFileWithAHotJournalOnReadOnlyMediaIsRestored)
     const QString raw = media + QStringLiteral("old.sqlite");
     ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("theirs.sqlite")), raw));
     ASSERT_NO_FATAL_FAILURE(leaveHotJournal(raw));
+    // Media the user may read, whoever wrote them.
+    for (const QString &f : {raw, QString(raw + QStringLiteral("-journal"))})
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0);
     const QByteArray rawBytes = readFile(raw), journalBytes = readFile(raw + QStringLiteral("-journal"));
     const QString doc = dir.filePath(QStringLiteral("nobody/doc/"));
     const QString home = dir.filePath(QStringLiteral("nobody/home/"));

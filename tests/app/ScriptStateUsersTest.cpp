@@ -173,6 +173,8 @@ TEST(AppScriptStateUsers, EachUserKeepsTheirOwnAndTheProgramFolderStaysAsItWas)
         p.LoadFromText(QString::fromUtf8(kScript));
         ASSERT_TRUE(p.SaveToFile(script, false));
     }
+    // Readable by all who run the program, as the shipped scripts are.
+    ASSERT_EQ(::chmod(QFile::encodeName(script).constData(), 0644), 0);
     ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("root:root"), program + QStringLiteral("/prog")}), 0);
     const QStringList ownersFolders{QStringLiteral("Documents"), QStringLiteral("tmp"), QStringLiteral("Backup")};
 

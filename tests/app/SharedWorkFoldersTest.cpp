@@ -375,6 +375,9 @@ TEST_F(AppSharedWorkFolders, ABackupsCopyStaysInItsOwnFolder)
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_GT(QFileInfo(docs + word + QStringLiteral("-journal")).size(), 0);
+    // Root's files the child may read but not write, whatever the program made them.
+    for (const QString &f : QDir(docs).entryList(QDir::Files))
+        ASSERT_EQ(::chmod(QFile::encodeName(docs + f).constData(), 0644), 0);
     ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("program"))).constData(), 0755);
     const QString said = home + QStringLiteral("said.txt");
     const QString zip = backups + QStringLiteral("20260307.zip");

@@ -150,6 +150,9 @@ TEST(AppSingleInstanceUsers, AnotherUsersFlockNeverKeepsTheUsersStartOut)
             killed.kill();
             ASSERT_TRUE(QFileInfo::exists(lock));
         }
+        // A documents folder another user may open, as an earlier version made it.
+        if (c.On == Folder)
+            ASSERT_EQ(::chmod(QFile::encodeName(DocPath).constData(), 0755), 0);
         TOthersFlock other(c.On == Folder ? DocPath : lock, c.Mode);
         // Where daemon may not open the lock it holds nothing.
         const bool held = other.held();

@@ -18,6 +18,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
@@ -458,37 +459,62 @@ TEST(CoreDBSideFileOpen, ASaveThatMeetsAPipeAtTheJournalNamesIt)
     db.close();
 }
 
-// A journal or log a connection makes is to others as the database is: its
-// mode whatever the umask, and where root writes, its owner.
-TEST(CoreDBSideFileOpen, ANewSideFileTakesTheDatabasesModeAndOwner)
+// A database a connection makes, and each journal, log and log index it makes
+// beside a database, is its owner's alone whatever the umask: never a
+// group's or others' bit, even from an older database that has them; where
+// root writes, the database's owner's.
+TEST(CoreDBSideFileOpen, ANewDatabaseAndItsSideFilesAreTheOwnersAlone)
 {
     const passwd *nobody = ::getpwnam("nobody");
     const bool root = ::geteuid() == 0 && nobody;
-    for (const char *mode : {"PERSIST", "WAL"}) {
-        SCOPED_TRACE(mode);
+    const mode_t umask = ::umask(022);
+    const auto putBack = qScopeGuard([umask] { ::umask(umask); });
+    {
+        QTemporaryDir dir;
+        const QByteArray f = QFile::encodeName(dir.filePath(QStringLiteral("new.sqlite")));
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(f.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "CREATE TABLE t (a);", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+        struct stat st {};
+        ASSERT_EQ(::stat(f.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0600)) << "a new database, 0" << std::oct << (st.st_mode & 07777);
+    }
+    struct TCase {
+        const char *Mode;
+        mode_t Db;
+    };
+    for (const TCase &c : {TCase{"PERSIST", 0640}, TCase{"PERSIST", 0644}, TCase{"WAL", 0644}, TCase{"WAL", 0400}}) {
+        SCOPED_TRACE(QStringLiteral("%1, a database 0%2").arg(QLatin1String(c.Mode)).arg(c.Db, 0, 8).toStdString());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("VadBir.sqlite"));
         coretest::MakeRecords(file, 170);
         const QByteArray f = QFile::encodeName(file);
-        ASSERT_EQ(::chmod(f.constData(), 0640), 0);
+        ASSERT_EQ(::chmod(f.constData(), 0600), 0);
         if (root) {
             ASSERT_EQ(::chown(f.constData(), nobody->pw_uid, nobody->pw_gid), 0);
         }
-        const mode_t umask = ::umask(077);
         sqlite3 *h = nullptr;
         ASSERT_EQ(sqlite3_open_v2(f.constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        const QByteArray sql = QByteArray("PRAGMA journal_mode=") + mode + "; UPDATE Bir SET tName='changed' WHERE iKey=1;";
+        const QByteArray sql = QByteArray("PRAGMA journal_mode=") + c.Mode + "; UPDATE Bir SET tName='changed' WHERE iKey=1;";
+        // The database's mode as it was when its side files were made.
+        ASSERT_EQ(::chmod(f.constData(), c.Db), 0);
         EXPECT_EQ(sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-        ::umask(umask);
-        // The journal kept after the commit, the log while the connection lives.
-        struct stat db {}, side {};
+        // The journal kept after the commit, the log and its index while the connection lives.
+        struct stat db {};
         ASSERT_EQ(::stat(f.constData(), &db), 0);
-        ASSERT_EQ(::lstat(QByteArray(f + (qstrcmp(mode, "WAL") == 0 ? "-wal" : "-journal")).constData(), &side), 0);
+        const bool wal = qstrcmp(c.Mode, "WAL") == 0;
+        const QList<const char *> sides = wal ? QList<const char *>{"-wal", "-shm"} : QList<const char *>{"-journal"};
+        for (const char *suffix : sides) {
+            SCOPED_TRACE(suffix);
+            struct stat side {};
+            ASSERT_EQ(::lstat(QByteArray(f + suffix).constData(), &side), 0);
+            EXPECT_TRUE(S_ISREG(side.st_mode));
+            EXPECT_EQ(side.st_mode & 07777, c.Db & 0600) << std::oct << (side.st_mode & 07777);
+            EXPECT_EQ(side.st_uid, db.st_uid);
+            EXPECT_EQ(side.st_gid, db.st_gid);
+        }
         sqlite3_close(h);
-        EXPECT_TRUE(S_ISREG(side.st_mode));
-        EXPECT_EQ(side.st_mode & 07777, mode_t(0640));
-        EXPECT_EQ(side.st_uid, db.st_uid);
-        EXPECT_EQ(side.st_gid, db.st_gid);
     }
 }
 

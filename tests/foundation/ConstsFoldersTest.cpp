@@ -1,11 +1,22 @@
 #include "foundation/ConstsFolders.h"
 #include "foundation/ProgramFolderPaths.h"
 #include "foundation/FuncFiles.h"
+#include "common/TestUtil.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Keeps the folder globals of the rest of the run as they were.
 class ConstsFoldersInit : public ::testing::Test {
@@ -168,6 +179,226 @@ TEST_F(ConstsFoldersInit, UnwritableProgramFolderKeepsUserFilesElsewhere)
     EXPECT_FALSE(DocPath.startsWith(dir + QLatin1Char('/')));
     EXPECT_TRUE(DocPath.endsWith(QStringLiteral("/Documents/")));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// The permission bits of what stands at Path (a link not followed); -1 when nothing does.
+int modeOf(const QString &Path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// A start's environment for as long as it lives: HOME at Home, no
+// XDG_DATA_HOME, the umask 022 most systems give; all put back after.
+class TStartEnv {
+public:
+    explicit TStartEnv(const QString &Home)
+        : home_(qgetenv("HOME")), hadHome_(qEnvironmentVariableIsSet("HOME")), xdg_(qgetenv("XDG_DATA_HOME")),
+          hadXdg_(qEnvironmentVariableIsSet("XDG_DATA_HOME")), umask_(::umask(022))
+    {
+        qputenv("HOME", QFile::encodeName(Home));
+        qunsetenv("XDG_DATA_HOME");
+    }
+    ~TStartEnv()
+    {
+        ::umask(umask_);
+        hadHome_ ? qputenv("HOME", home_) : qunsetenv("HOME");
+        hadXdg_ ? qputenv("XDG_DATA_HOME", xdg_) : qunsetenv("XDG_DATA_HOME");
+    }
+    TStartEnv(const TStartEnv &) = delete;
+    TStartEnv &operator=(const TStartEnv &) = delete;
+
+private:
+    QByteArray home_;
+    bool hadHome_;
+    QByteArray xdg_;
+    bool hadXdg_;
+    mode_t umask_;
+};
+
+// The system's immutable flag on the folder at Path set or cleared; false
+// where the disk keeps no such flag.
+bool setImmutable(const QString &Path, bool On)
+{
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = On ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+// What a start makes is the user's alone whatever the umask: the documents,
+// temporary and backup folders beside a program its user owns, or the data
+// folder of an installed program with each missing level of the way to it
+// (as the XDG base directory specification asks for missing data folders),
+// all 0700; a level that was there stays as it was.
+TEST_F(ConstsFoldersInit, WhatAFirstStartMakesIsTheUsersAlone)
+{
+    const QString app = QCoreApplication::applicationName();
+    struct TCase {
+        const char *What;
+        const char *Program;    // under the temporary folder
+        bool LocalThere;        // ~/.local stands, 0755
+        const char *Files;      // where the three go: "data" or "program"
+    };
+    const TCase cases[] = {
+        {"an installed program, a fresh home", "prefix/share/velmora", false, "data"},
+        {"an installed program, ~/.local there", "prefix/share/velmora", true, "data"},
+        {"a build, its owner's first start", "build", false, "program"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir tmp;
+        const QString program = tmp.path() + u'/' + QLatin1String(c.Program) + u'/';
+        const QString home = tmp.path() + QStringLiteral("/home");
+        ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("prog")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prefix/bin")));
+        ASSERT_TRUE(QDir().mkpath(home));
+        for (const QString &d : {tmp.path(), home, program})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+        if (c.LocalThere) {
+            ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.local")));
+            ASSERT_EQ(::chmod(QFile::encodeName(home + QStringLiteral("/.local")).constData(), 0755), 0);
+        }
+        {
+            const TStartEnv env(home);
+            InitConstsFolders(program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+        }
+        const QString data = home + QStringLiteral("/.local/share/") + app + u'/';
+        const QString files = QByteArray(c.Files) == "data" ? data : program;
+        EXPECT_EQ(DocPath, files + QStringLiteral("Documents/"));
+        QMap<QString, int> expected;
+        for (const char *f : {"Documents", "tmp", "Backup"})
+            expected.insert(files + QLatin1String(f), 0700);
+        if (files == data) {
+            expected.insert(data, 0700);
+            expected.insert(home + QStringLiteral("/.local/share"), 0700);
+            expected.insert(home + QStringLiteral("/.local"), c.LocalThere ? 0755 : 0700);
+        }
+        expected.insert(home, 0755);
+        expected.insert(program, 0755);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(modeOf(it.key()), it.value()) << it.key().toStdString() << " 0" << std::oct << modeOf(it.key());
+    }
+}
+
+// The folders of the user's own that the start uses (the documents, temporary
+// and backup folders, and the data folder itself) lose the group's and
+// others' bits that an earlier version's 0755 gave them: through the folders
+// held, never the program folder nor the way to the data folder. A folder
+// passed over stays as the choice judged it, as do another user's folder, a
+// folder a link at the name leads to, and one whose change the system
+// refuses (the start goes on with it).
+TEST_F(ConstsFoldersInit, TheUsersOwnFoldersLoseGroupAndOtherBitsAtTheStart)
+{
+    const passwd *daemon = ::getpwnam("daemon");
+    const group *users = ::getgrnam("users");
+    if (::geteuid() != 0 || !daemon || !users)
+        GTEST_SKIP() << "needs root and Debian's users to give folders to others";
+    const QString app = QCoreApplication::applicationName();
+    struct TPlace {
+        QString Tmp, Program, Home, Data;
+        // Rel under the temporary folder, or under the data folder for "data/...".
+        QString at(const char *Rel) const
+        {
+            const QString rel = QLatin1String(Rel);
+            if (rel == u"data" || rel.startsWith(QStringLiteral("data/")))
+                return QString(Data + rel.mid(5));
+            return QString(Tmp + u'/' + rel);
+        }
+    };
+    const auto folder = [](const QString &Path, mode_t Mode, uid_t Owner = 0, gid_t Group = 0) {
+        ASSERT_TRUE(QDir().mkpath(Path));
+        ASSERT_EQ(::chown(QFile::encodeName(Path).constData(), Owner, Group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), Mode), 0);
+    };
+    struct TCase {
+        const char *What;
+        const char *Program; // under the temporary folder
+        std::function<void(const TPlace &)> SetUp;
+        const char *Docs;                    // where the documents folder is then, under the temporary folder
+        QList<QPair<const char *, int>> Modes; // under the temporary folder
+    };
+    const TCase cases[] = {
+        {"a build's folders an earlier version made 0755", "build",
+         [&](const TPlace &P) {
+             for (const char *f : {"Documents", "tmp", "Backup"})
+                 folder(P.Program + QLatin1String(f), 0755);
+         },
+         "build/Documents/",
+         {{"build", 0755}, {"build/Documents", 0700}, {"build/tmp", 0700}, {"build/Backup", 0700}}},
+        {"an installed program's data folder an earlier version made 0755", "prefix/share/velmora",
+         [&](const TPlace &P) {
+             for (const char *f : {"", "Documents", "tmp", "Backup"})
+                 folder(P.Data + QLatin1String(f), 0755);
+             for (const char *f : {"/.local", "/.local/share"})
+                 folder(P.Home + QLatin1String(f), 0755);
+         },
+         "data/Documents/",
+         {{"home/.local", 0755}, {"home/.local/share", 0755}, {"data", 0700}, {"data/Documents", 0700},
+          {"data/tmp", 0700}, {"data/Backup", 0700}}},
+        {"the user's own link at Documents to a folder of the user's elsewhere", "build",
+         [&](const TPlace &P) {
+             folder(P.at("elsewhere"), 0755);
+             ASSERT_EQ(::symlink(QFile::encodeName(P.at("elsewhere")).constData(),
+                                 QFile::encodeName(P.Program + QStringLiteral("Documents")).constData()),
+                       0);
+             for (const char *f : {"tmp", "Backup"})
+                 folder(P.Program + QLatin1String(f), 0755);
+         },
+         "build/Documents/", {{"elsewhere", 0755}, {"build/tmp", 0700}, {"build/Backup", 0700}}},
+        {"another user's Documents", "build",
+         [&](const TPlace &P) { folder(P.Program + QStringLiteral("Documents"), 0755, daemon->pw_uid, daemon->pw_gid); },
+         "data/Documents/", {{"build/Documents", 0755}, {"data/Documents", 0700}}},
+        {"Documents a group may write", "build",
+         [&](const TPlace &P) { folder(P.Program + QStringLiteral("Documents"), 0775, 0, users->gr_gid); },
+         "data/Documents/", {{"build/Documents", 0775}, {"data/Documents", 0700}}},
+        {"Documents whose change the system refuses, holding the user's records", "build",
+         [&](const TPlace &P) {
+             for (const char *f : {"Documents", "tmp", "Backup"})
+                 folder(P.Program + QLatin1String(f), 0755);
+             ASSERT_TRUE(testutil::writeFile(P.Program + QStringLiteral("Documents/VadBir.sqlite"), "records"));
+         },
+         "build/Documents/", {{"build/Documents", 0755}, {"build/tmp", 0700}, {"build/Backup", 0700}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir tmp;
+        TPlace p;
+        p.Tmp = tmp.path();
+        p.Program = tmp.path() + u'/' + QLatin1String(c.Program) + u'/';
+        p.Home = tmp.path() + QStringLiteral("/home");
+        p.Data = p.Home + QStringLiteral("/.local/share/") + app + u'/';
+        ASSERT_TRUE(QDir().mkpath(p.Program + QStringLiteral("prog")));
+        ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/prefix/bin")));
+        ASSERT_TRUE(QDir().mkpath(p.Home));
+        for (const QString &d : {tmp.path(), p.Home, p.Program})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+        ASSERT_NO_FATAL_FAILURE(c.SetUp(p));
+        const bool refuse = QByteArray(c.What).contains("refuses");
+        const QString docs = p.Program + QStringLiteral("Documents");
+        if (refuse && !setImmutable(docs, true))
+            GTEST_SKIP() << "the disk keeps no immutable flag";
+        const auto letGo = qScopeGuard([&] {
+            if (refuse)
+                setImmutable(docs, false);
+        });
+        {
+            const TStartEnv env(p.Home);
+            InitConstsFolders(p.Program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+        }
+        EXPECT_EQ(QFileInfo(DocPath).canonicalFilePath(), QFileInfo(p.at(c.Docs)).canonicalFilePath())
+            << DocPath.toStdString();
+        for (const auto &m : c.Modes)
+            EXPECT_EQ(modeOf(p.at(m.first)), m.second) << m.first << " 0" << std::oct << modeOf(p.at(m.first));
+    }
 }
 
 TEST(ConstsFolders, RememberedHostDefaultsAndSharedValues)

@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -62,13 +63,6 @@ void plant(const QByteArray &Kind, const QString &At)
     } else if (Kind == "dangling") {
         ASSERT_EQ(::symlink("../away/made", a.constData()), 0);
     }
-}
-
-mode_t currentUmask()
-{
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
 }
 
 } // namespace
@@ -139,26 +133,28 @@ TEST_F(SharedFolderFiles, VadWriteFileReplacesTheNameNeverWhatALinkLeadsTo)
     }
 }
 
-// A new file takes the usual permissions (less the umask); one that replaces a
-// file of the program's keeps that file's, never wider than asked; the
-// permissions of what a link leads to are not taken.
-TEST_F(SharedFolderFiles, VadWriteFileKeepsTheReplacedFilesPermissions)
+// What the writer makes is the user's alone whatever the umask: a new file
+// 0600, one that replaces the user's own file no wider than that file's
+// owner bits (a file the user made read-only stays so), never a group's or
+// others' bit from it; what a link at the name leads to gives nothing.
+TEST_F(SharedFolderFiles, VadWriteFileMakesTheUsersFilesTheirsAlone)
 {
-    const mode_t usual = 0666 & ~currentUmask();
+    const mode_t oldMask = ::umask(022);
+    const auto putBack = qScopeGuard([oldMask] { ::umask(oldMask); });
     const QString name = root + QStringLiteral("SysOp0.set");
     const QString elsewhere = root + QStringLiteral("elsewhere");
     const struct {
         const char *what;
-        int before; // -1 nothing, -2 a link to a file of mode 0600, else a file's mode
-        int asked;
+        int before; // -1 nothing, -2 a link to a file of mode 0644, else a file's mode
         mode_t after;
     } cases[] = {
-        {"a new file", -1, 0666, usual},
-        {"a new private file", -1, 0600, 0600u & usual},
-        {"a file kept to its owner", 0600, 0666, 0600},
-        {"a file the group reads", 0640, 0666, 0640},
-        {"a private file asked for", 0644, 0600, 0600},
-        {"a link to a private file", -2, 0666, usual},
+        {"a new file", -1, 0600},
+        {"a file kept to its owner", 0600, 0600},
+        {"a file the group reads", 0640, 0600},
+        {"a file all may read, as an earlier version left it", 0644, 0600},
+        {"a file all may write", 0666, 0600},
+        {"a file the user made read-only", 0444, 0400},
+        {"a link to a readable file", -2, 0600},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,12 +165,23 @@ TEST_F(SharedFolderFiles, VadWriteFileKeepsTheReplacedFilesPermissions)
             ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), mode_t(c.before)), 0);
         } else if (c.before == -2) {
             ASSERT_TRUE(testutil::writeFile(elsewhere, "old"));
-            ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0600), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
             ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(name).constData()), 0);
         }
-        ASSERT_TRUE(VadWriteFile(FolderOfPath(name), NameOfPath(name), "new", c.asked)) << std::strerror(errno);
-        EXPECT_EQ(lmode(name) & 07777, c.after);
+        ASSERT_TRUE(VadWriteFile(FolderOfPath(name), NameOfPath(name), "new")) << std::strerror(errno);
+        EXPECT_EQ(lmode(name) & 07777, c.after) << std::oct << (lmode(name) & 07777);
         EXPECT_TRUE(S_ISREG(lmode(name)));
+        // Streamed the same way.
+        QFile::remove(name);
+        if (c.before >= 0) {
+            ASSERT_TRUE(testutil::writeFile(name, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), mode_t(c.before)), 0);
+        } else if (c.before == -2) {
+            ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(name).constData()), 0);
+        }
+        TVadFileWriter out(FolderOfPath(name), NameOfPath(name));
+        ASSERT_TRUE(out.Open() && out.Write("new") && out.Commit()) << std::strerror(out.Error());
+        EXPECT_EQ(lmode(name) & 07777, c.after) << std::oct << (lmode(name) & 07777);
     }
 }
 
@@ -632,8 +639,8 @@ TEST_F(SharedFolderFiles, VadWriteFileReplacesAFileItMayNotWriteWhereTheFolderLe
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        // Only the user's own file hands its mode on; another's gives the umask's.
-        const mode_t mode = !c.replaced || c.fileOwner == writer ? c.fileMode : 0666 & ~currentUmask();
+        // Only the user's own file hands its owner bits on; another's gives nothing.
+        const mode_t mode = !c.replaced ? c.fileMode : c.fileOwner == writer ? c.fileMode & 0600 : 0600;
         EXPECT_EQ(st.st_mode & 07777, mode);
         EXPECT_EQ(st.st_uid, c.replaced ? writer : c.fileOwner);
         EXPECT_EQ(testutil::readFile(name), c.replaced ? QByteArray("<the user's options/>\n") : old);

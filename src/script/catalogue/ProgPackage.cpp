@@ -347,11 +347,14 @@ bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDi
         }
         const QByteArray name = QFile::encodeName(parts.takeLast());
         const int folder = staged.At(parts, 0700);
-        // Writable by no one else, or the program would not take it as its own.
-        int fd = folder < 0 ? -1 : CreateNewFileAt(folder, name, 0644);
+        // Writable by no one else, or the program would not take it as its
+        // own; a script of the program folder's for all who run the program,
+        // what comes into the documents folder (the word base) the user's alone.
+        const int mode = DestDir ? 0644 : 0600;
+        int fd = folder < 0 ? -1 : CreateNewFileAt(folder, name, mode);
         // The same name again in the archive: the later entry stands.
         if (fd < 0 && errno == EEXIST && ::unlinkat(folder, name.constData(), 0) == 0)
-            fd = CreateNewFileAt(folder, name, 0644);
+            fd = CreateNewFileAt(folder, name, mode);
         if (fd < 0) {
             Error = QStringLiteral("cannot unpack ") + e.rel;
             return false;
