@@ -189,6 +189,34 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
     EXPECT_FALSE(QFileInfo::exists(docs + TSingleInstance::FolderLockName)) << "the folder's lock was left";
 }
 
+// Root's program started with flags of the browser engine's in its
+// environment, which would take the place of every argument of the engine's:
+// its page is still drawn by a process outside the sandbox.
+TEST(ViewerSandbox, RootWithTheCallersEngineFlagsStillDrawsItsPage)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "the start as root needs the tests to run as root";
+    testutil::TXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "no X server";
+    xkeys::TXKeyboard keyboard(x.display());
+    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
+    QTemporaryDir base, home;
+    TProbedProgram p(programIn(base.path()), home.path(), x.display(), false);
+    p.child().setEnv(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu --disable-pinch"));
+    p.mark();
+    p.child().start();
+    ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+    ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
+    ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+    QString pid;
+    ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
+    EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
+    EXPECT_EQ(seccompMode(pid.toLongLong()), 0);
+    ASSERT_TRUE(escapeToClose(p, keyboard)) << p.story();
+    EXPECT_TRUE(p.child().endedWell()) << p.story();
+}
+
 // Another user (nobody, with a home of its own) starts the same program: its
 // viewer's page is drawn by a process in the browser's sandbox.
 TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
