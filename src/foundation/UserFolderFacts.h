@@ -6,7 +6,6 @@
 // folder the user does not own, nothing beside it is opened: what stands
 // there is looked at from the program folder's descriptor (fstatat).
 #include "foundation/UserFolders.h"
-#include <QtCore/QList>
 #include <QtCore/QString>
 
 // Where the user's data folder lies: the home it lies in ($XDG_DATA_HOME or

@@ -11,6 +11,17 @@
 #include <unistd.h>
 
 namespace {
+// The home the password database gives the effective user; empty where none.
+QString passwdHome()
+{
+    std::vector<char> buf(16384);
+    passwd pw {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_dir || !*pw.pw_dir)
+        return QString();
+    return QFile::decodeName(pw.pw_dir);
+}
+
 bool servesAsHome(const QString &Path, const std::function<bool(const QString &)> &Own)
 {
     return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") && Own(Path);
@@ -55,23 +66,13 @@ bool IsUsersOwnHome(const QString &Path)
     return servesAsHome(Path, [](const QString &P) { return DeepestThereIsUsers(P); });
 }
 
-QString PasswdHome()
-{
-    std::vector<char> buf(16384);
-    passwd pw {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_dir || !*pw.pw_dir)
-        return QString();
-    return QFile::decodeName(pw.pw_dir);
-}
-
 void TakeUsersOwnHome()
 {
     THomeEnv env;
     for (const char *name : HomeVariables)
         if (qEnvironmentVariableIsSet(name))
             env.insert(QByteArray(name), qgetenv(name));
-    for (const THomeChange &c : UsersOwnHomeChanges(env, PasswdHome(), [](const QString &P) { return DeepestThereIsUsers(P); })) {
+    for (const THomeChange &c : UsersOwnHomeChanges(env, passwdHome(), [](const QString &P) { return DeepestThereIsUsers(P); })) {
         if (c.Drop)
             qunsetenv(c.Name.constData());
         else

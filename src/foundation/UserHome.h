@@ -45,9 +45,6 @@ bool DeepestThereIsUsers(const QString &Path, QString *Folder = nullptr, uid_t *
 // Whether Path may serve as the user's home: absolute, not "/", and the
 // deepest folder of it that is there the user's.
 bool IsUsersOwnHome(const QString &Path);
-// The home the password database gives the effective user; empty where none.
-QString PasswdHome();
-
 // UsersOwnHomeChanges made to this process's environment: first thing in
 // main, before any library reads it; the programs it starts inherit it.
 void TakeUsersOwnHome();
