@@ -1,10 +1,14 @@
 // The report viewer as root and as another user: the real program, started
 // with nothing in its environment about the browser's sandbox on an X server
 // of the test's own, opens ≡ · 關於 and a report by keys typed on that
-// server's keyboard. As root both pages are drawn, a page whose process is
-// killed is said in words, the program runs on and then closes as a user
-// closes it (options written, the folder's lock gone); another user's viewer
-// keeps the browser's sandbox.
+// server's keyboard. As root both pages are drawn by processes outside the
+// sandbox with no switch of the engine's in their environment, a page whose
+// process is killed is said in words, the program runs on and then closes as
+// a user closes it (options written, the folder's lock gone); the same with
+// the caller's engine flags in the environment. Root's restart (the options'
+// language changed), before any report and after one, starts a program with
+// no such switch in its environment, which draws its own pages. Another
+// user's viewer keeps the browser's sandbox.
 #include "ProbedProgram.h"
 #include "common/XKeyboard.h"
 #include "common/XServer.h"
