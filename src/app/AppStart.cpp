@@ -40,6 +40,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -49,10 +50,12 @@
 #include <QtWebEngineCore/QWebEngineProfile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <list>
 #include <unistd.h>
 #include <vector>
 
@@ -102,20 +105,34 @@ void AppInit(const QString &BaseDir)
     SweOpen(ephePath);
 }
 
-namespace {
-constexpr char kNoSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
-// The switch is the program's own, not set by whoever started it.
-bool sandboxSwitchOurs = false;
-} // namespace
-
-void AppBrowserSandbox()
+void AppBrowserSandbox(int &Argc, char **&Argv)
 {
     // Chromium asks the real user; a set-user-id start has root's powers by
-    // the effective one. A switch set by the caller stays as it is.
-    if ((::getuid() != 0 && ::geteuid() != 0) || qEnvironmentVariableIsSet(kNoSandbox))
+    // the effective one.
+    if (::getuid() != 0 && ::geteuid() != 0)
         return;
-    qputenv(kNoSandbox, "1");
-    sandboxSwitchOurs = true;
+    static std::list<QByteArray> added;
+    static std::vector<char *> args;
+    args.assign(Argv, Argv + Argc);
+    const auto add = [](const QByteArray &Arg) {
+        added.push_back(Arg);
+        args.push_back(added.back().data());
+    };
+    // What follows it is the engine's; the caller's own engine arguments stay first.
+    if (std::none_of(args.cbegin(), args.cend(), [](const char *A) { return qstrcmp(A, "--webEngineArgs") == 0; }))
+        add("--webEngineArgs");
+    // Flags in the environment would replace every argument of the engine's,
+    // the switch too: they come along as arguments instead.
+    constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    if (qEnvironmentVariableIsSet(kFlags)) {
+        for (const QString &flag : QProcess::splitCommand(qEnvironmentVariable(kFlags)))
+            add(flag.toLocal8Bit());
+        qunsetenv(kFlags);
+    }
+    add("--no-sandbox");
+    args.push_back(nullptr);
+    Argc = int(args.size()) - 1;
+    Argv = args.data();
 }
 
 void AppInitBrowser()
@@ -127,12 +144,6 @@ void AppInitBrowser()
     // The default profile keeps its cache in memory: nothing on the disk.
     QWebEngineProfile *p = QWebEngineProfile::defaultProfile();
     p->setHttpAcceptLanguage(QString::fromLatin1(AppAcceptLanguage));
-    // The engine has read the switch as it started: a program this one opens
-    // (the viewer of a saved PDF) decides on its own sandbox.
-    if (sandboxSwitchOurs) {
-        qunsetenv(kNoSandbox);
-        sandboxSwitchOurs = false;
-    }
 }
 
 void AppDone()

@@ -16,9 +16,13 @@ extern const char *const AppAcceptLanguage;
 // QApplication. Safe to call again: folders are set anew, the rest only once.
 void AppInit(const QString &BaseDir = QString());
 // Chromium will not start as root inside its sandbox and ends the whole
-// program instead: for root, and for root only, the report viewer runs
-// without it. First thing in main, before anything can start the engine.
-void AppBrowserSandbox();
+// program instead: for root, and for root only, the browser engine (the
+// report viewer's, the map's) runs without it. The switch goes to the engine
+// alone, as arguments of the application after "--webEngineArgs", never into
+// the environment that the programs this one starts (a browser for a link,
+// the program itself at a restart) inherit; a restart decides anew. Argc and
+// Argv, the application's, before the QApplication is made.
+void AppBrowserSandbox(int &Argc, char **&Argv);
 // The browser's default profile (its cache in memory): the language list.
 // Starts the browser engine, so it runs before the first report viewer, once.
 void AppInitBrowser();

@@ -11,6 +11,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include "foundation/UserHome.h"
 #include "ui/ReportScheme.h"
 #include "ui/VadApplication.h"
 
@@ -79,7 +80,10 @@ constexpr int kRestartWaitMs = 30000;
 
 int main(int argc, char **argv)
 {
-    AppBrowserSandbox();
+    // Before any library reads the environment, for this program and the
+    // programs it starts: caches, settings and downloads in the user's own home.
+    TakeUsersOwnHome();
+    AppBrowserSandbox(argc, argv);
     // The report browser shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RegisterReportScheme();

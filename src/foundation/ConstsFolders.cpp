@@ -5,6 +5,7 @@
 #include "foundation/ProgramNames.h"
 #include "foundation/UserFolderWords.h"
 #include "foundation/UserFolderFacts.h"
+#include "foundation/UserHome.h"
 #include "foundation/UserFolders.h"
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -177,7 +178,7 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     SysPath = SlashedFolder(base);
     TFolderChoiceIn in;
     in.Program = SysPath;
-    in.Places = UserDataPlaces();
+    in.Place = UserDataPlace();
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
     gChosen = ChooseUserFolders(GatherFolderFacts(in));
     gOtherDocsParent = gChosen.OtherDocs.isEmpty()
@@ -197,13 +198,13 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     BackupPath = gChosen.Backup;
     SDCardPath = DocPath;
     ShareDocPath = TempPath;
-    // Never made in another user's home (root started with that user's HOME).
+    // Never in a home that is not the user's: the start found none of the user's.
     SnapPath = SlashedFolder(PicturesDir.isEmpty()
                                  ? InUsersOwnHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
                                  : PicturesDir);
     DownloadPath = SlashedFolder(DownloadsDir.isEmpty()
-                                 ? QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)
-                                 : DownloadsDir);
+                                     ? InUsersOwnHome(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+                                     : DownloadsDir);
     VadCreateDir(SnapPath);
     // Held from here on: what stands at their names later is never reached.
     // Those an earlier version made 0755 are the user's alone from now on;

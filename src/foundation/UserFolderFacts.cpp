@@ -1,5 +1,6 @@
 #include "foundation/UserFolderFacts.h"
 #include "foundation/ProgramNames.h"
+#include "foundation/UserHome.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,44 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr TNameFolder kFolderBits[] = {InDocuments, InTemp, InBackup};
-
-// The home the password database gives the user who runs the program.
-QString passwdHome()
-{
-    std::vector<char> buf(16384);
-    passwd pw {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) != 0 || !found || !pw.pw_dir || !*pw.pw_dir)
-        return QString();
-    return QFile::decodeName(pw.pw_dir);
-}
-
-// Whether the deepest folder of Home that is there is the user's own; else
-// that folder and its owner.
-bool ownHome(const QString &Home, QString *Folder = nullptr, uid_t *Owner = nullptr)
-{
-    if (!QDir::isAbsolutePath(Home))
-        return false;
-    const QString there = DeepestFolderThere(Home);
-    struct stat st {};
-    if (there.isEmpty() || ::stat(QFile::encodeName(there).constData(), &st) != 0)
-        return false;
-    if (Folder)
-        *Folder = there;
-    if (Owner)
-        *Owner = st.st_uid;
-    return st.st_uid == ::geteuid();
-}
 
 // Whether the program takes the file at a name of Row as the user's own:
 // the records, the word base and what it reads back as the user's.
@@ -293,37 +264,11 @@ void nameEveryone(TFolderFacts &F)
 }
 } // namespace
 
-QList<TDataPlace> UserDataPlaces()
+TDataPlace UserDataPlace()
 {
-    const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString app = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    QList<TDataPlace> places;
-    if (!app.isEmpty())
-        places << TDataPlace{QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath(), app};
-    const QString home = passwdHome();
-    if (!home.isEmpty() && app.startsWith(generic))
-        places << TDataPlace{home, QDir::cleanPath(home + QStringLiteral("/.local/share/") + app.mid(generic.size()))};
-    return places;
-}
-
-QString UsersOwnHome()
-{
-    const QString home = qEnvironmentVariable("HOME");
-    if (ownHome(home))
-        return QDir::cleanPath(home);
-    const QString passwd = passwdHome();
-    return ownHome(passwd) ? QDir::cleanPath(passwd) : QString();
-}
-
-QString InUsersOwnHome(const QString &Path)
-{
-    const QString home = QDir::cleanPath(qEnvironmentVariable("HOME"));
-    const QString path = QDir::cleanPath(Path);
-    if (home.isEmpty() || home == QStringLiteral("/") || !(path == home || path.startsWith(home + u'/')))
-        return Path;
-    const QString own = UsersOwnHome();
-    return own.isEmpty() ? QString() : own == home ? Path : own + path.mid(home.size());
+    return TDataPlace{QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath(),
+                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
 }
 
 TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
@@ -333,15 +278,11 @@ TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
     f.Program = SlashedFolder(In.Program);
     f.Installed = In.Installed;
     f.ProgramThere = !f.Program.isEmpty() && QFileInfo(f.Program).isDir();
-    // The first place whose home is the user's own.
-    for (const TDataPlace &p : In.Places) {
-        if (ownHome(p.Home, &f.NoData, &f.NoDataOwner)) {
-            f.Data = SlashedFolder(p.Data);
-            f.NoData.clear();
-            f.NoDataOwner = 0;
-            break;
-        }
-    }
+    // Only in a home of the user's own; else the start says whose it is.
+    if (IsUsersOwnHome(In.Place.Home) && !In.Place.Data.isEmpty())
+        f.Data = SlashedFolder(In.Place.Data);
+    else if (DeepestThereIsUsers(In.Place.Home, &f.NoData, &f.NoDataOwner))
+        f.NoData.clear();
     if (f.ProgramThere) {
         // An installed program's folder is never the user's to use.
         gatherBeside(f, !(f.Installed && !f.Data.isEmpty()));

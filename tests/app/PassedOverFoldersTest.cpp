@@ -766,8 +766,9 @@ TEST(AppHomeNotOwn, RootWithAnotherUsersHomeLeavesNothingOfRootsThere)
 }
 
 // A user whose HOME is another user's and whose home in the password
-// database is not the user's either (daemon's is root's /usr/sbin): no data
-// folder, nothing made in either home, and the start says why.
+// database is not the user's either (daemon's is root's /usr/sbin): the start
+// keeps HOME (it makes up no home), no data folder, nothing made in either
+// home, and the start says why, naming the HOME it was given and its owner.
 TEST(AppHomeNotOwn, NoHomeOfTheUsersOwnKeepsTheDataFolderClosedAndSaysWhy)
 {
     const passwd *nobody = ::getpwnam("nobody");
@@ -791,7 +792,8 @@ TEST(AppHomeNotOwn, NoHomeOfTheUsersOwnKeepsTheDataFolderClosedAndSaysWhy)
     EXPECT_EQ(homenotown::ownedBy(home, daemonUser->pw_uid), QStringList()) << said;
     const int lang = TSysOp().LangID;
     for (const QString &words :
-         {apptest::textIn(lang, "DataFolderNotOwnWhy", {QDir::toNativeSeparators(daemonHome + u'/'), UserName(st.st_uid)}),
+         {apptest::textIn(lang, "DataFolderNotOwnWhy",
+                          {QDir::toNativeSeparators(QDir::cleanPath(home) + u'/'), UserName(uid_t(apptest::ownerOf(home)))}),
           apptest::textIn(lang, "UserDataFolderNone", {})})
         EXPECT_EQ(child.err().count(words), 1) << said << "\nexpected: " << words.toStdString();
 }

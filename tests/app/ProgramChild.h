@@ -113,6 +113,16 @@ public:
         setEnv(QStringLiteral("VELMORA_TEST_FLOCK_NOTE"), Note);
     }
 
+    // Before start: the child's standard output and error go to the ends of
+    // these files, not to this process (out() and err() stay empty); what it
+    // starts and leaves running (a restart of itself) writes there too.
+    void setOutputFiles(const QString &Out, const QString &Err)
+    {
+        process_.setStandardOutputFile(Out, QIODevice::Append);
+        process_.setStandardErrorFile(Err, QIODevice::Append);
+        toFiles_ = true;
+    }
+
     // Before start: a command the program is started through (Prefix, then the
     // program and its arguments).
     void setWrapper(const QStringList &Prefix) { wrapper_ = Prefix; }
@@ -134,8 +144,10 @@ public:
     bool finish(int Ms = 120000)
     {
         const bool ended = QTest::qWaitFor([this] { return process_.state() == QProcess::NotRunning; }, Ms);
-        out_ += process_.readAllStandardOutput();
-        err_ += process_.readAllStandardError();
+        if (!toFiles_) {
+            out_ += process_.readAllStandardOutput();
+            err_ += process_.readAllStandardError();
+        }
         return ended;
     }
     // Runs to its end with Args.
@@ -199,6 +211,7 @@ private:
     QString exe_;
     bool asNobody_;
     QStringList wrapper_;
+    bool toFiles_ = false;
     QProcess process_;
     QByteArray out_, err_;
 };

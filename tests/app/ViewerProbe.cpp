@@ -6,6 +6,7 @@
 //   probe: shown|hidden NAME     a screen (a widget named ...Frame), a toast
 //                                (ToastMainLayout) or the busy image (WaitImage)
 //   probe: keys NAME             the widget a key typed now goes to
+//   probe: row TEXT              the current row of the list that has the keys
 //   probe: page ok|failed URL    the report viewer loaded its page, or not
 //   probe: renderer PID          the process that draws the page just loaded
 //   probe: painted               that page's pixels are on the screen
@@ -23,6 +24,7 @@
 #include <QtGui/QScreen>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
@@ -189,10 +191,16 @@ void startProbe()
     auto *keys = new QTimer(app);
     QObject::connect(keys, &QTimer::timeout, app, [] {
         static QPointer<QWidget> last;
+        static QString lastRow;
         QWidget *now = keyTarget();
         if (now && now != last)
             say(QStringLiteral("keys ") + nameOf(now));
+        const auto *list = qobject_cast<QAbstractItemView *>(now);
+        const QString row = list ? list->currentIndex().data().toString().simplified() : QString();
+        if (!row.isEmpty() && (now != last || row != lastRow))
+            say(QStringLiteral("row ") + row);
         last = now;
+        lastRow = row;
     });
     keys->start(20);
 }

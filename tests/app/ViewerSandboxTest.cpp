@@ -1,11 +1,15 @@
 // The report viewer as root and as another user: the real program, started
 // with nothing in its environment about the browser's sandbox on an X server
 // of the test's own, opens ≡ · 關於 and a report by keys typed on that
-// server's keyboard. As root both pages are drawn, a page whose process is
-// killed is said in words, the program runs on and then closes as a user
-// closes it (options written, the folder's lock gone); another user's viewer
-// keeps the browser's sandbox.
-#include "ProgramChild.h"
+// server's keyboard. As root both pages are drawn by processes outside the
+// sandbox with no switch of the engine's in their environment, a page whose
+// process is killed is said in words, the program runs on and then closes as
+// a user closes it (options written, the folder's lock gone); the same with
+// the caller's engine flags in the environment. Root's restart (the options'
+// language changed), before any report and after one, starts a program with
+// no such switch in its environment, which draws its own pages. Another
+// user's viewer keeps the browser's sandbox.
+#include "ProbedProgram.h"
 #include "common/XKeyboard.h"
 #include "common/XServer.h"
 
@@ -16,7 +20,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRect>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -26,129 +29,7 @@
 
 namespace viewersandbox {
 
-// How long the program may take for a step: the browser engine's first start
-// on a loaded machine included.
-constexpr int kStepMs = 120000;
-
-// The program of ProgramDir started on Display with the probe preloaded
-// (ViewerProbe.cpp), whose lines say what its screen shows; nothing about the
-// browser's sandbox in its environment.
-class TProbedProgram {
-public:
-    TProbedProgram(const QString &ProgramDir, const QString &Home, const QString &Display, bool AsNobody)
-        : child_(ProgramDir, Home, 0, AsNobody)
-    {
-        for (const char *v : {"QTWEBENGINE_DISABLE_SANDBOX", "QTWEBENGINE_CHROMIUM_FLAGS"})
-            child_.unsetEnv(QLatin1String(v));
-        child_.setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child_.setEnv(QStringLiteral("DISPLAY"), Display);
-        child_.setEnv(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMORA_VIEWER_PROBE_LIB));
-    }
-    apptest::TProgramChild &child() { return child_; }
-
-    // From here on: the lines a wait looks at come after this point.
-    void mark()
-    {
-        if (child_.running())
-            read(0);
-        from_ = child_.out().size();
-    }
-    // Whether the program said a probe line starting with one of Heads since
-    // the mark, waiting for it while the program runs; Rest: what follows
-    // the head.
-    bool said(const QStringList &Heads, QString *Rest = nullptr, QString *Head = nullptr)
-    {
-        bool found = false;
-        return QTest::qWaitFor(
-            [&] {
-                const bool ended = read(20);
-                const QString out = child_.out().mid(from_);
-                // A line still being written is not read yet.
-                const qsizetype end = out.lastIndexOf(u'\n');
-                const QStringList lines = end < 0 ? QStringList() : out.left(end).split(u'\n');
-                for (const QString &line : lines)
-                    for (const QString &h : Heads)
-                        if (line.startsWith(QStringLiteral("probe: ") + h)) {
-                            found = true;
-                            if (Rest)
-                                *Rest = line.mid(7 + h.size());
-                            if (Head)
-                                *Head = h;
-                            return true;
-                        }
-                return ended;
-            },
-            kStepMs) &&
-               found;
-    }
-    bool said(const QString &Head, QString *Rest = nullptr) { return said(QStringList{Head}, Rest); }
-    // The widget the program's keys go to as it last said.
-    QString keys() const
-    {
-        const QString head = QStringLiteral("\nprobe: keys ");
-        const QString out = child_.out();
-        const qsizetype at = out.lastIndexOf(head);
-        return at < 0 ? QString() : out.mid(at + head.size()).section(u'\n', 0, 0);
-    }
-    // Whether the program has ended, waiting for it up to Ms.
-    bool ended(int Ms) { return read(Ms); }
-    // What went wrong, for a failure's message.
-    std::string story() const { return QString(child_.out() + child_.err()).toStdString(); }
-
-private:
-    // Takes in what the program wrote; true once it has ended.
-    bool read(int Ms)
-    {
-        if (!ended_)
-            ended_ = child_.finish(Ms);
-        return ended_;
-    }
-    apptest::TProgramChild child_;
-    qsizetype from_ = 0;
-    bool ended_ = false;
-};
-
-// A key typed once the program has shown it is ready for it.
-void type(TProbedProgram &P, xkeys::TXKeyboard &K, Qt::Key Key)
-{
-    P.mark();
-    K.Tap(Key);
-}
-
-// The started program's window under the pointer: with no window manager the
-// X server gives the keys to the window under it. False when it never showed.
-bool pointAtWindow(TProbedProgram &P, xkeys::TXKeyboard &K)
-{
-    QString at;
-    if (!P.said(QStringLiteral("window "), &at))
-        return false;
-    const QStringList r = at.split(u' ');
-    if (r.size() != 4)
-        return false;
-    const QRect w(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
-    K.FocusFollowsPointer();
-    K.PointerTo(w.center());
-    return K.FocusFollowsPointerNow();
-}
-
-// ≡ by Alt, then 關於 (two lines down): the About page, drawn. Empty when so,
-// else what went wrong.
-std::string openAbout(TProbedProgram &P, xkeys::TXKeyboard &K)
-{
-    type(P, K, Qt::Key_Alt);
-    if (!P.said(QStringLiteral("keys MenuListView")))
-        return "Alt opens no menu that has the keys";
-    P.mark();
-    K.Tap(Qt::Key_Down);
-    K.Tap(Qt::Key_Down);
-    K.Tap(Qt::Key_Return);
-    QString page;
-    if (!P.said(QStringLiteral("page ok "), &page) || !page.contains(QLatin1String("/about.htm")))
-        return "the About page did not load";
-    if (!P.said(QStringLiteral("painted")))
-        return "the About page was not drawn";
-    return std::string();
-}
+using namespace probed;
 
 // The records screen by Enter on the module list, a person by Tab to the list
 // and Enter: the person's report, drawn.
@@ -175,51 +56,75 @@ std::string openReport(TProbedProgram &P, xkeys::TXKeyboard &K)
     return std::string();
 }
 
-// Escape until the main window closes: each screen it has open goes first,
-// then the main window's first Escape shows its toast and the second closes
-// it (again, when the toast went before the second came).
-bool escapeToClose(TProbedProgram &P, xkeys::TXKeyboard &K)
+// The browser engine's switches among an environment's variables, one a line.
+std::string switchesIn(const QList<QByteArray> &Environment)
 {
-    for (int n = 0; n < 10 && P.child().running(); ++n) {
-        type(P, K, Qt::Key_Escape);
-        QString head;
-        if (!P.said({QStringLiteral("hidden "), QStringLiteral("shown ToastMainLayout")}, nullptr, &head))
-            break;
-        if (head != QLatin1String("shown ToastMainLayout"))
-            continue;
-        type(P, K, Qt::Key_Escape);
-        P.said(QStringLiteral("hidden ToastMainLayout"));
+    QByteArrayList found;
+    for (const QByteArray &v : Environment)
+        if (v.startsWith("QTWEBENGINE_DISABLE_SANDBOX=") || v.startsWith("QTWEBENGINE_CHROMIUM_FLAGS="))
+            found << v;
+    return found.join('\n').toStdString();
+}
+
+// The process of the program Exe started with "restart"; 0 while none is.
+qint64 restartedProgram(const QString &Exe)
+{
+    const QByteArray wanted = QFile::encodeName(Exe) + '\0' + "restart";
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const qint64 n = pid.toLongLong();
+        if (n > 0 && fileText(QStringLiteral("/proc/%1/cmdline").arg(n)).startsWith(wanted) && alive(n))
+            return n;
     }
-    return P.ended(kStepMs);
+    return 0;
 }
 
-// A program folder of its own in Base, which the user who starts it owns.
-QString programIn(const QString &Base)
+// ≡ · 參數設定 by keys, the interface's language (介面語系) changed from
+// Traditional to Simplified Chinese, the change saved at the question, and
+// the restart the program then offers taken: the program closes and starts
+// itself anew. Empty when so, else what went wrong.
+std::string restartByOptions(TProbedProgram &P, xkeys::TXKeyboard &K)
 {
-    const QString program = Base + QStringLiteral("/velmora");
-    EXPECT_TRUE(QDir().mkpath(program));
-    apptest::linkProgramInto(program);
-    return program;
-}
-
-// The arguments of the process Pid.
-QByteArray commandLine(qint64 Pid)
-{
-    QFile f(QStringLiteral("/proc/%1/cmdline").arg(Pid));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().replace('\0', ' ') : QByteArray();
-}
-
-// The seccomp mode the process Pid runs in (2: a filter, as the browser's
-// sandbox sets one); -1 when unknown.
-int seccompMode(qint64 Pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(Pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("Seccomp:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
+    type(P, K, Qt::Key_Alt);
+    if (!P.said(QStringLiteral("keys MenuListView")))
+        return "Alt opens no menu that has the keys";
+    type(P, K, Qt::Key_Return);
+    if (!P.said(QStringLiteral("shown SysOpFrame")))
+        return "Enter on the menu's first line opens no options screen";
+    // Tab to the list, Down along it to the language's row; keys that leave
+    // the list meanwhile are taken back to it.
+    const auto atLanguage = [&P] {
+        return P.keys() == QLatin1String("OpListView") && P.last(QStringLiteral("row ")).contains(QStringLiteral("語系"));
+    };
+    for (int n = 0; n < 60 && !atLanguage(); ++n) {
+        const bool inList = P.keys() == QLatin1String("OpListView");
+        type(P, K, inList ? Qt::Key_Down : Qt::Key_Tab);
+        if (!P.said({QStringLiteral("keys "), QStringLiteral("row ")}))
+            return inList ? "Down moves to no row" : "Tab moves the keys nowhere";
+    }
+    if (!atLanguage())
+        return "the keys never reach the interface's language";
+    type(P, K, Qt::Key_Return);
+    QString row;
+    if (!P.said(QStringLiteral("row "), &row) || row != QStringLiteral("繁體"))
+        return "Enter opens no list on the language in use";
+    type(P, K, Qt::Key_Down);
+    if (!P.said(QStringLiteral("row "), &row) || row != QStringLiteral("簡體"))
+        return "Down does not reach the other language";
+    type(P, K, Qt::Key_Return);
+    if (!P.said(QStringLiteral("keys OpListView")))
+        return "Enter does not take the choice";
+    // Leaving: the save question, then the restart question, each answered
+    // 確定 (Tab from 取消, which has the keys first).
+    type(P, K, Qt::Key_Escape);
+    for (const char *question : {"the save question", "the restart question"}) {
+        if (!P.said(QStringLiteral("keys CancelButton")))
+            return std::string("no ") + question;
+        type(P, K, Qt::Key_Tab);
+        if (!P.said(QStringLiteral("keys OkButton")))
+            return std::string("Tab does not reach 確定 at ") + question;
+        type(P, K, Qt::Key_Return);
+    }
+    return std::string();
 }
 
 TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
@@ -246,20 +151,25 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
     ASSERT_EQ(about, "") << p.story();
     QString text;
     EXPECT_TRUE(p.said(QStringLiteral("text "), &text) && text.contains(QStringLiteral("命理"))) << p.story();
-    ASSERT_TRUE(p.child().running()) << p.story();
+    ASSERT_TRUE(p.running()) << p.story();
     type(p, keyboard, Qt::Key_Escape);
     ASSERT_TRUE(p.said(QStringLiteral("hidden HtmlViewFrame"))) << p.story();
     ASSERT_TRUE(p.said(QStringLiteral("keys SoftListView"))) << p.story();
 
     const std::string report = openReport(p, keyboard);
     ASSERT_EQ(report, "") << p.story();
-    ASSERT_TRUE(p.child().running()) << p.story();
+    ASSERT_TRUE(p.running()) << p.story();
 
-    // The process drawing the report is killed (as for memory): the program
-    // says so in its words, Enter takes the box away, and it runs on.
+    // The process drawing the report runs outside the browser's sandbox by
+    // the program's own switch, which is in no environment.
     QString pid;
     ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
     ASSERT_GT(pid.toLongLong(), 0) << p.story();
+    EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
+    EXPECT_EQ(seccompMode(pid.toLongLong()), 0);
+    EXPECT_EQ(switchesIn(startEnvironment(pid.toLongLong())), "");
+    // It is killed (as for memory): the program says so in its words, Enter
+    // takes the box away, and it runs on.
     p.mark();
     ASSERT_EQ(::kill(pid_t(pid.toLongLong()), SIGKILL), 0);
     QString said;
@@ -272,15 +182,43 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
     const QString ended =
         apptest::textIn(lang, "PageProcessEnded", {apptest::textIn(lang, "PageEndKilled", {})}).simplified();
     EXPECT_EQ(said, ended) << p.story();
-    ASSERT_TRUE(p.child().running()) << p.story();
+    ASSERT_TRUE(p.running()) << p.story();
     type(p, keyboard, Qt::Key_Return);
     ASSERT_TRUE(p.said(QStringLiteral("hidden MessageBoxFrame"))) << p.story();
-    ASSERT_TRUE(p.child().running()) << p.story();
+    ASSERT_TRUE(p.running()) << p.story();
 
     ASSERT_TRUE(escapeToClose(p, keyboard)) << "the program does not close by Escape\n" << p.story();
     EXPECT_TRUE(p.child().endedWell()) << p.story();
     EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("SysOp0.set"))) << "the options were not written";
     EXPECT_FALSE(QFileInfo::exists(docs + TSingleInstance::FolderLockName)) << "the folder's lock was left";
+}
+
+// Root's program started with flags of the browser engine's in its
+// environment, which would take the place of every argument of the engine's:
+// its page is still drawn by a process outside the sandbox.
+TEST(ViewerSandbox, RootWithTheCallersEngineFlagsStillDrawsItsPage)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "the start as root needs the tests to run as root";
+    testutil::TXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "no X server";
+    xkeys::TXKeyboard keyboard(x.display());
+    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
+    QTemporaryDir base, home;
+    TProbedProgram p(programIn(base.path()), home.path(), x.display(), false);
+    p.child().setEnv(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu --disable-pinch"));
+    p.mark();
+    p.child().start();
+    ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+    ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
+    ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+    QString pid;
+    ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
+    EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
+    EXPECT_EQ(seccompMode(pid.toLongLong()), 0);
+    ASSERT_TRUE(escapeToClose(p, keyboard)) << p.story();
+    EXPECT_TRUE(p.child().endedWell()) << p.story();
 }
 
 // Another user (nobody, with a home of its own) starts the same program: its
@@ -306,7 +244,7 @@ TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
     ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
     p.mark();
     const std::string about = openAbout(p, keyboard);
-    if (!p.child().running() && p.child().err().contains(QLatin1String("No usable sandbox")))
+    if (!p.running() && p.errors().contains(QLatin1String("No usable sandbox")))
         GTEST_SKIP() << "the browser's sandbox cannot run here for a user other than root: " << p.story();
     ASSERT_EQ(about, "") << p.story();
     QString pid;
@@ -317,6 +255,59 @@ TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
     EXPECT_EQ(seccompMode(renderer), 2) << "the page's process runs outside the browser's sandbox";
     ASSERT_TRUE(escapeToClose(p, keyboard)) << p.story();
     EXPECT_TRUE(p.child().endedWell()) << p.story();
+}
+
+// Root's program restarts itself (the interface's language changed in the
+// options), before any report and after the About page: the program the
+// restart starts has no switch of the browser engine's in its environment,
+// takes the switch as its own, draws the About page, and closes by Escape.
+TEST(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
+{
+    if (!apptest::runningAsRoot())
+        GTEST_SKIP() << "the start as root needs the tests to run as root";
+    testutil::TXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "no X server";
+    xkeys::TXKeyboard keyboard(x.display());
+    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
+    for (const bool aboutFirst : {false, true}) {
+        SCOPED_TRACE(aboutFirst ? "after the About page" : "before any report");
+        QTemporaryDir base, home;
+        const QString program = programIn(base.path());
+        TProbedProgram p(program, home.path(), x.display(), false);
+        // The interface in Traditional Chinese, whatever the runner's locale.
+        p.child().setEnv(QStringLiteral("LC_ALL"), QStringLiteral("zh_TW.UTF-8"));
+        p.mark();
+        p.child().start();
+        ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+        ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
+        if (aboutFirst) {
+            ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+            type(p, keyboard, Qt::Key_Escape);
+            ASSERT_TRUE(p.said(QStringLiteral("keys SoftListView"))) << p.story();
+        }
+        ASSERT_EQ(restartByOptions(p, keyboard), "") << p.story();
+        ASSERT_TRUE(p.ended(kStepMs)) << "the program did not close for its restart\n" << p.story();
+        EXPECT_TRUE(p.child().endedWell()) << p.story();
+        qint64 restarted = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (restarted = restartedProgram(program + QStringLiteral("/velmora"))) != 0; },
+                                    kStepMs))
+            << "no program was started for the restart\n" << p.story();
+        p.follow(restarted);
+        EXPECT_EQ(switchesIn(startEnvironment(restarted)), "") << "the restart's environment";
+
+        // The restarted program, root's: its own window, its About page drawn
+        // by a process outside the sandbox.
+        ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+        ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
+        p.mark();
+        ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+        QString pid;
+        ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
+        EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
+        EXPECT_EQ(switchesIn(startEnvironment(pid.toLongLong())), "");
+        ASSERT_TRUE(escapeToClose(p, keyboard)) << "the restarted program does not close by Escape\n" << p.story();
+    }
 }
 
 } // namespace viewersandbox
