@@ -695,21 +695,6 @@ TEST(AppPassedOverFolders, TheNoticeIsABoxAsWideAsItsWordsNamingEachFolderOnce)
 // the user's either, the data folder stays closed and the start says why.
 namespace homenotown {
 
-// What under Dir (itself too) belongs to Uid.
-QStringList ownedBy(const QString &Dir, uid_t Uid)
-{
-    QStringList found;
-    if (apptest::ownerOf(Dir) == long(Uid))
-        found << Dir;
-    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (apptest::ownerOf(path) == long(Uid))
-            found << path;
-    }
-    return found;
-}
-
 // Whether this machine lets root mount in a namespace of its own.
 bool canMountPrivately()
 {
@@ -752,7 +737,7 @@ TEST(AppHomeNotOwn, RootWithAnotherUsersHomeLeavesNothingOfRootsThere)
         const std::string said = child.err().toStdString();
         ASSERT_TRUE(child.endedWell()) << said;
         EXPECT_EQ(child.paintedPersons(), 30) << said;
-        EXPECT_EQ(homenotown::ownedBy(home, 0), QStringList()) << said;
+        EXPECT_EQ(apptest::ownedBy(home, 0), QStringList()) << said;
         EXPECT_TRUE(QFileInfo::exists(apptest::dataFolderOf(ownHome.path()) + QStringLiteral("Documents/VadBir.sqlite"))) << said;
     }
     // The other user's next start: its own data folder, made there.
@@ -789,7 +774,7 @@ TEST(AppHomeNotOwn, NoHomeOfTheUsersOwnKeepsTheDataFolderClosedAndSaysWhy)
     child.run();
     const std::string said = child.err().toStdString();
     EXPECT_TRUE(child.endedWell()) << said;
-    EXPECT_EQ(homenotown::ownedBy(home, daemonUser->pw_uid), QStringList()) << said;
+    EXPECT_EQ(apptest::ownedBy(home, daemonUser->pw_uid), QStringList()) << said;
     const int lang = TSysOp().LangID;
     for (const QString &words :
          {apptest::textIn(lang, "DataFolderNotOwnWhy",

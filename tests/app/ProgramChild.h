@@ -241,6 +241,21 @@ inline long ownerOf(const QString &Path)
     return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? long(st.st_uid) : -1;
 }
 
+// What under Dir (itself too) belongs to Uid, links not followed.
+inline QStringList ownedBy(const QString &Dir, uid_t Uid)
+{
+    QStringList found;
+    if (ownerOf(Dir) == long(Uid))
+        found << Dir;
+    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (ownerOf(path) == long(Uid))
+            found << path;
+    }
+    return found;
+}
+
 // Once the started Child's window has first shown (its version file in Docs
 // written by the user Uid), a TERM closes it as the user does. False when it
 // never came up or did not end.

@@ -28,21 +28,6 @@ namespace viewerhome {
 
 using namespace probed;
 
-// What under Dir (itself too) belongs to Uid.
-QStringList ownedBy(const QString &Dir, uid_t Uid)
-{
-    QStringList found;
-    if (apptest::ownerOf(Dir) == long(Uid))
-        found << Dir;
-    QDirIterator it(Dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (apptest::ownerOf(path) == long(Uid))
-            found << path;
-    }
-    return found;
-}
-
 // The folders a strace log of mkdir and mkdirat (with -y, which names the
 // folder of a descriptor) shows made, or tried, right at the file system's root.
 QStringList madeAtRoot(const QString &Log)
@@ -141,7 +126,7 @@ TEST(ViewerHome, RootsViewerLeavesNothingOutsideRootsOwnHome)
         EXPECT_TRUE(p.child().endedWell()) << p.story();
 
         if (c.Home == THome::Others) {
-            EXPECT_EQ(ownedBy(others, 0).join(u'\n').toStdString(), "") << "root's in the other user's home";
+            EXPECT_EQ(apptest::ownedBy(others, 0).join(u'\n').toStdString(), "") << "root's in the other user's home";
             const int made = QProcess::execute(
                 QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                             QStringLiteral("--clear-groups"), QStringLiteral("mkdir"), QStringLiteral("-p"),
