@@ -15,6 +15,7 @@
 #include "ui/FrameHost.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -201,4 +202,23 @@ TEST(AppScriptStateUsers, EachUserKeepsTheirOwnAndTheProgramFolderStaysAsItWas)
         const bool owner = QByteArray(r.User) == "nobody";
         EXPECT_EQ(changesOutside(before, after, owner ? ownersFolders : QStringList()), "");
     }
+}
+
+// The report scripts the build lays beside the program are read by every
+// user who runs it, whatever the umask of whoever built it: the star chart
+// of another user of the owner's program is no empty page.
+TEST(AppShippedScripts, EveryUserOfTheProgramMayReadTheScriptsTheBuildLays)
+{
+    QDirIterator it(QStringLiteral(VELMORA_PROG_DIR), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    int scripts = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        const mode_t all = S_ISDIR(st.st_mode) ? 0555 : 0444;
+        EXPECT_EQ(st.st_mode & all, all) << path.toStdString() << " is " << std::oct << (st.st_mode & 07777);
+        scripts += path.endsWith(QLatin1String(".prg"));
+    }
+    EXPECT_GE(scripts, 8);
 }

@@ -52,5 +52,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "progc: %s\n", qPrintable(e.message()));
         return 1;
     }
+    // A shipped script, read by every user of the program: the program's
+    // writer makes its user's files private.
+    if (!QFile::setPermissions(args[2], QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                            QFileDevice::ReadOther)) {
+        std::fprintf(stderr, "progc: cannot make %s readable\n", qPrintable(args[2]));
+        return 1;
+    }
     return 0;
 }
