@@ -73,6 +73,10 @@ constexpr TProgramNameRow kRows[] = {
     {N::Archive, B, "*.zip", W::OwnInput},
     {N::RecordsArchive, B, "*.sqlite", W::OwnInput},
     {N::ExchangeArchive, B, "*.bir", W::Exchange},
+    // The kinds of the program's data files are no script's anywhere.
+    {N::ScriptFile, T, "*.sqlite", W::ScriptNamed, AnyCase},
+    {N::ScriptFile, T, "*.set", W::ScriptNamed, AnyCase},
+    {N::ScriptFile, T, "*.pos", W::ScriptNamed, AnyCase},
     // Any other name in the temporary folder is a script's to take.
     {N::ScriptFile, T, "*", W::ScriptNamed, ScriptWrites},
 };

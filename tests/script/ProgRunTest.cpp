@@ -216,6 +216,7 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
     QFile::copy(sub, forbidden);
     p.LoadFromText(U8("存檔:變數='甲'+'&#13;&#10;'+'乙','") + out + U8("'\n"
                      "存檔:變數='x','") + TempPath + U8("a.unusable'\n"
+                     "存檔:變數='x','") + TempPath + U8("a.set'\n"
                      "文檔:v='") + out + U8("'\n"
                      "標題:t\n #{v[1]}#\n"
                      "執行:") + sub + U8("\n"));
@@ -225,6 +226,9 @@ TEST(ProgFiles, ReadsAndWritesStayInTheirFolders)
         reinterpret_cast<const char *>(U8("甲\r\n乙\r\n").utf16()), 12));
     EXPECT_FALSE(QFile::exists(TempPath + U8("a.unusable")));
     EXPECT_TRUE(p.ProgError.ProgWarning.contains(U8("a.unusable")));
+    // The kinds of the program's data files are no script's, in tmp too.
+    EXPECT_FALSE(QFile::exists(TempPath + U8("a.set")));
+    EXPECT_TRUE(p.ProgError.ProgWarning.contains(U8("a.set")));
     EXPECT_EQ(p.DocResult, U8("乙from sub"));
     // A script file outside the allowed folders is not run.
     p.LoadFromText(U8("執行:") + forbidden + U8("\n"));
