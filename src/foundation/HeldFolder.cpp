@@ -644,8 +644,8 @@ TFolder MakeOwnFolder(const QString &Path)
         if (!at.IsOpen())
             break;
         const QByteArray name = QFile::encodeName(part);
-        // Each level the user's alone, whatever the umask, as the XDG base
-        // directory specification makes missing data folders.
+        // Each level the user's alone whatever the umask: XDG makes missing
+        // data folders 0700.
         if (::mkdirat(at.Fd(), name.constData(), 0700) != 0 && errno != EEXIST) {
             TFolder failed;
             failed.take(-1, errno, path);

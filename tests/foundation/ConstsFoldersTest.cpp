@@ -237,7 +237,7 @@ bool setImmutable(const QString &Path, bool On)
 // What a start makes is the user's alone whatever the umask: the documents,
 // temporary and backup folders beside a program its user owns, or the data
 // folder of an installed program with each missing level of the way to it
-// (as the XDG base directory specification asks for missing data folders),
+// (XDG makes missing data folders so),
 // all 0700; a level that was there stays as it was.
 TEST_F(ConstsFoldersInit, WhatAFirstStartMakesIsTheUsersAlone)
 {
