@@ -1139,10 +1139,11 @@ namespace {
 // staged as Target: copied with what a killed writer left beside it and
 // settled there, then checked. The file itself is only read (it may lie on
 // media that takes no writes, or be the user's other set of records).
-// Import: a journal or log beside Db whose owner could not have written Db
-// is left out and said in Import's words, where a restore fails on it.
+// LeftOut (an import's): a journal or log beside Db whose owner could not
+// have written Db is left out and listed there, where a restore fails on it.
+using TSidesLeftOut = QList<std::pair<QByteArray, struct stat>>;
 bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, const TRestoreFolder &Staging,
-                      const QString &Target, TBackupType Type, QString &Error, TImportStaging *Import = nullptr)
+                      const QString &Target, TBackupType Type, QString &Error, TSidesLeftOut *LeftOut = nullptr)
 {
     const QByteArray name = QFile::encodeName(Name);
     const qint64 size = Db.Size();
@@ -1159,15 +1160,11 @@ bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, con
     if (!restoreFits(Staging.At(), size + sides, Error, Type))
         return false;
     int writeError = 0;
-    QList<std::pair<QByteArray, struct stat>> leftOut;
-    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError, Import ? &leftOut : nullptr)) {
+    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError, LeftOut)) {
         Error = writeError ? cannotWrite(Staging.Shown(Target).Words(), writeError)
                            : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
         return false;
     }
-    for (const auto &[side, st] : leftOut)
-        Import->LeaveOut({ShownPath(TFolder::AtFd(DirFd) + QFile::decodeName(name + side)), UserName(st.st_uid),
-                          st.st_nlink != 1});
     // A database whose schema is not the program's says so; anything else is no backup.
     return CheckBackupDatabase(Staging.At() + Target, TOutsideKind::Records, Error) == TOutsideCheck::Ok;
 }
@@ -1320,8 +1317,9 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const TFolderFile &Archive,
     return staged;
 }
 
-std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &Name, const TFolderFile &Records,
-                                                      const TFolder &Doc, QString &Error, QString *Notice)
+std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const QString &Name,
+                                                      const TFolderFile &Records, const TFolder &Doc, QString &Error,
+                                                      QString *Notice)
 {
     QString notice;
     TRestoreFolder staging;
@@ -1331,12 +1329,15 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &
         return nullptr;
     }
     auto staged = std::make_unique<TImportStaging>(std::move(staging), true);
-    if (!stageRecordsFile(Records, DirFd, Name, staged->Folder(), kBackupExport, TBackupType::Import, Error,
-                          staged.get())) {
+    TSidesLeftOut leftOut;
+    if (!stageRecordsFile(Records, From.Fd(), Name, staged->Folder(), kBackupExport, TBackupType::Import, Error,
+                          &leftOut)) {
         if (!notice.isEmpty())
             Error += u'\n' + notice;
         return nullptr;
     }
+    for (const auto &[side, st] : leftOut)
+        staged->LeaveOut({From.Shown(Name + QFile::decodeName(side)), UserName(st.st_uid), st.st_nlink != 1});
     if (Notice)
         *Notice = notice;
     return staged;

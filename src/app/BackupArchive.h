@@ -204,12 +204,13 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
                                                      QString *Notice = nullptr);
 
 // Import from a record database itself (the user's other set of records):
-// Records, opened as Name in the folder open at DirFd, copied with the
-// journal and log beside it into the import's own folder in Doc, settled
-// there (a hot journal rolled back in the copy) and checked as an exchange
-// file is, then handed over as one. Records and its side files are only read.
-std::unique_ptr<TImportStaging> StageRecordsForImport(int DirFd, const QString &Name, const TFolderFile &Records,
-                                                      const TFolder &Doc, QString &Error, QString *Notice = nullptr);
+// Records, opened as Name in From, copied with the journal and log beside it
+// into the import's own folder in Doc, settled there (a hot journal rolled
+// back in the copy) and checked as an exchange file is, then handed over as
+// one. Records and its side files are only read.
+std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const QString &Name,
+                                                      const TFolderFile &Records, const TFolder &Doc, QString &Error,
+                                                      QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB
 // within Deadline); Error says why not, in the interface language when its

@@ -715,8 +715,7 @@ void TBackupFrame::Restore_()
         // The user's own file only, read through the folder held since the start.
         const TFolder &docs = OtherDocFolder();
         const TFolderFile records(docs, BackupFileName, TTrust::OwnFile);
-        StartRestore(docs.Fd(), BackupFileName, records,
-                     records.WhyLeft(ShownPath(HeldPath(docs, BackupFileName)).Words()), true);
+        StartRestore(docs.Fd(), BackupFileName, records, records.WhyLeft(docs.Shown(BackupFileName).Words()), &docs);
         return;
     }
     const TArchiveFolder &from = ChosenAt == TListedAt::OtherBackup ? OtherArchives : LocalArchives;
@@ -725,7 +724,7 @@ void TBackupFrame::Restore_()
 }
 
 void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why,
-                                bool Records)
+                                const TFolder *Records)
 {
     const bool import = BackupType == TBackupType::Import;
     if (!Archive.IsOpen()) {
@@ -745,7 +744,7 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFil
         QString notice;
         const TFolder &doc = *DidIriz1->VadDB->Doc;
         if (op.BackupItem[0] &&
-            !(Imported = Records ? StageRecordsForImport(DirFd, Name, Archive, doc, error, &notice)
+            !(Imported = Records ? StageRecordsForImport(*Records, Name, Archive, doc, error, &notice)
                                  : ExtractExportArchive(Archive, doc, error, &notice))) {
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);

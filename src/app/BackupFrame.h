@@ -112,9 +112,10 @@ private:
     void Restore_();
     // Restores (or imports) from Archive, opened as Name in the folder open
     // at DirFd; where it is not open, Why says why (empty: nothing is there).
-    // Records: Archive is a record database to import the persons of.
+    // Records: Archive is a record database in that folder to import the
+    // persons of.
     void StartRestore(int DirFd, const QString &Name, const TFolderFile &Archive, const QString &Why,
-                      bool Records = false);
+                      const TFolder *Records = nullptr);
     void Delete();
     void StopOperation();
     // The archives of the local storage shown in the list, and its folder.

@@ -363,7 +363,7 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
         const int before = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
         const TFolder folder = FolderAt(otherDir);
         const TFolderFile file(folder, QStringLiteral("VadBir.sqlite"), TTrust::OwnFile);
-        std::unique_ptr<TImportStaging> s = StageRecordsForImport(folder.Fd(), QStringLiteral("VadBir.sqlite"), file,
+        std::unique_ptr<TImportStaging> s = StageRecordsForImport(folder, QStringLiteral("VadBir.sqlite"), file,
                                                                   DocFolder(), error);
         ASSERT_TRUE(s) << error.toStdString();
         int present = -1;
