@@ -7,6 +7,7 @@
 #include "BackupTestUtil.h"
 #include "app/BackupArchive.h"
 #include "core/RestoreJournal.h"
+#include "common/StraceCalls.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -74,22 +75,12 @@ QList<TMoveCall> moveCalls(const QByteArray &Log, const QString &Doc)
         QString::fromLatin1(R"re(^renameat2?\(\d+<([^>]*)>, "([^"]*)", \d+<([^>]*)>, "([^"]*)"[^)]*\) = 0)re"));
     static const QRegularExpression sync(QString::fromLatin1(R"re(^fsync\(\d+<([^>]*)>\) = 0)re"));
     static const QRegularExpression line(QString::fromLatin1(R"re(^write\(\d+<([^>]*)/Restore\.journal>, "((?:forward|back) \d+|done)\\n")re"));
-    QHash<QByteArray, QByteArray> cut; // by process: the first half of a call another one cut
+    testutil::TStraceCalls whole;
     QList<TMoveCall> calls;
     for (const QByteArray &raw : Log.split('\n')) {
-        const qsizetype sp = raw.indexOf(' ');
-        const QByteArray pid = raw.left(sp);
-        QByteArray text = raw.mid(sp + 1).trimmed();
-        if (text.endsWith("<unfinished ...>")) {
-            cut[pid] = text.chopped(16).trimmed();
+        QByteArray pid, text;
+        if (!whole.take(raw, pid, text))
             continue;
-        }
-        if (text.startsWith("<... ")) {
-            const qsizetype r = text.indexOf(" resumed>");
-            if (r < 0)
-                continue;
-            text = cut.take(pid) + text.mid(r + 9);
-        }
         const QString t = QString::fromLatin1(text);
         if (const auto m = rename.match(t); m.hasMatch()) {
             const QByteArray from = m.captured(1).toLatin1(), to = m.captured(3).toLatin1();

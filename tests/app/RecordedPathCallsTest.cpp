@@ -23,6 +23,7 @@
 // that breaks the rules is recorded once more, its offending kinds of calls
 // with their stacks (strace -k), to tell where the program made them.
 #include "BackupTestUtil.h"
+#include "common/StraceCalls.h"
 #include "ProgramChild.h"
 #include "UserActions.h"
 
@@ -176,7 +177,7 @@ QList<TArg> splitArgs(const QByteArray &Text, qsizetype &End)
 QList<TCall> readLog(const QByteArray &Log)
 {
     QList<TCall> calls;
-    QHash<QByteArray, QByteArray> cut; // by pid: the first half of a call
+    testutil::TStraceCalls whole;
     for (const QByteArray &raw : Log.split('\n')) {
         if (raw.startsWith(" > ")) {
             // A frame of the call before (-k): the binary's own name, the function, no address;
@@ -189,23 +190,9 @@ QList<TCall> readLog(const QByteArray &Log)
                 calls.last().Stack << frame;
             continue;
         }
-        const qsizetype sp = raw.indexOf(' ');
-        if (sp <= 0)
+        QByteArray pid, text;
+        if (!whole.take(raw, pid, text))
             continue;
-        const QByteArray pid = raw.left(sp);
-        QByteArray text = raw.mid(sp + 1).trimmed();
-        if (text.startsWith("+++") || text.startsWith("---"))
-            continue;
-        if (text.startsWith("<... ")) {
-            const qsizetype r = text.indexOf(" resumed>");
-            if (r < 0)
-                continue;
-            text = cut.take(pid) + text.mid(r + 9);
-        }
-        if (text.endsWith("<unfinished ...>")) {
-            cut[pid] = text.chopped(16).trimmed();
-            continue;
-        }
         const qsizetype paren = text.indexOf('(');
         if (paren <= 0)
             continue;
