@@ -689,12 +689,9 @@ TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
     f.BindRoot();
     f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
     f.ShowFrame(QString(), {});
-    ASSERT_NO_FATAL_FAILURE(openImportByKeys(f));
     QString asked;
-    answerByKeys(true, asked);
-    ASSERT_NO_FATAL_FAILURE(okByKeys(*f.BackupFrame));
+    ASSERT_NO_FATAL_FAILURE(importByKeys(f, asked));
     EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("BirImportDlg")))) << asked.toStdString();
-    ASSERT_TRUE(testutil::waitDetached(f.BackupFrame));
     ASSERT_TRUE(testutil::waitFor([&f] { return f.MessageBoxFrame && f.MessageBoxFrame->isVisible(); }))
         << "the import says nothing";
     EXPECT_EQ(f.MessageBoxFrame->CaptionLabel->text(), VadFormat(Translate(QStringLiteral("ImportDone")), {2}));

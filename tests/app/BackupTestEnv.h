@@ -166,6 +166,21 @@ protected:
         ASSERT_TRUE(tabTo(B.OkButton)) << "Tab never reaches ✓";
         key(Qt::Key_Return);
     }
+    // openImportByKeys, then the line the list stands on (Item, where given)
+    // taken by ✓ and the question's 確定: the screen gone, the question's
+    // words in Asked.
+    void importByKeys(TBirDBFrame &F, QString &Asked, const QString &Item = QString())
+    {
+        ASSERT_NO_FATAL_FAILURE(openImportByKeys(F));
+        TBackupFrame *b = F.BackupFrame;
+        if (!Item.isEmpty()) {
+            ASSERT_NE(b->RestoreFileListView->currentItem(), nullptr);
+            ASSERT_EQ(b->RestoreFileListView->currentItem()->text(), Item);
+        }
+        answerByKeys(true, Asked);
+        ASSERT_NO_FATAL_FAILURE(okByKeys(*b));
+        ASSERT_TRUE(testutil::waitDetached(b));
+    }
 
     QString oldBackup, oldDownload, oldTemp;
     TDialogHooks oldHooks;

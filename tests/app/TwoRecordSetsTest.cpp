@@ -404,16 +404,10 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
     };
     for (const Round &r : {Round{"first import", 2, samples - 1}, Round{"second import", 0, samples + 1}}) {
         SCOPED_TRACE(r.what);
-        ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
-        TBackupFrame &b = *f->BackupFrame;
-        ASSERT_NE(b.RestoreFileListView->currentItem(), nullptr);
-        ASSERT_EQ(b.RestoreFileListView->currentItem()->text(), item);
         QString asked;
-        answerByKeys(true, asked);
-        ASSERT_NO_FATAL_FAILURE(okByKeys(b));
-        EXPECT_TRUE(asked.endsWith(item)) << asked.toStdString();
         // The screen closes by its own timer; the records screen imports and says so.
-        ASSERT_TRUE(testutil::waitDetached(&b));
+        ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
+        EXPECT_TRUE(asked.endsWith(item)) << asked.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), samples + 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir WHERE tName='P1'")), 1);
         // The sample came with the divination of the other set, beside the one in use.
@@ -506,14 +500,8 @@ TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndName
         }
         const auto before = folderDigest(shared);
 
-        ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
-        TBackupFrame &b = *f->BackupFrame;
-        ASSERT_NE(b.RestoreFileListView->currentItem(), nullptr);
-        ASSERT_EQ(b.RestoreFileListView->currentItem()->text(), item);
         QString asked;
-        answerByKeys(true, asked);
-        ASSERT_NO_FATAL_FAILURE(okByKeys(b));
-        ASSERT_TRUE(testutil::waitDetached(&b));
+        ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
         ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
             << "the import says nothing";
         EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), words);
