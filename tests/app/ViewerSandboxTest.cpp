@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <pwd.h>
 
 namespace viewersandbox {
@@ -127,36 +128,46 @@ std::string restartByOptions(TProbedProgram &P, xkeys::TXKeyboard &K)
     return std::string();
 }
 
-TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
+// The real program started as root (or, by root, as another user) on an X
+// server of the test's own, with XTest keys.
+struct ViewerSandbox : ::testing::Test {
+    std::optional<testutil::TXServer> x;
+    std::optional<xkeys::TXKeyboard> keyboard;
+    void SetUp() override
+    {
+        if (!apptest::runningAsRoot())
+            GTEST_SKIP() << "starting the program as root or as another user needs the tests to run as root";
+        x.emplace();
+        if (x->display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        keyboard.emplace(x->display());
+        ASSERT_TRUE(keyboard->IsOpen()) << "no XTest on the X server";
+    }
+};
+
+TEST_F(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
 {
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "the start as root needs the tests to run as root";
-    testutil::TXServer x;
-    if (x.display().isEmpty())
-        GTEST_SKIP() << "no X server";
-    xkeys::TXKeyboard keyboard(x.display());
-    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
     QTemporaryDir base, home;
     const QString program = programIn(base.path());
     const QString docs = program + QStringLiteral("/Documents/");
 
-    TProbedProgram p(program, home.path(), x.display(), false);
+    TProbedProgram p(program, home.path(), x->display(), false);
     p.mark();
     p.child().start();
-    ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+    ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
     // The start's busy image goes once its first-run sequence has filled the list.
     ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
 
-    const std::string about = openAbout(p, keyboard);
+    const std::string about = openAbout(p, *keyboard);
     ASSERT_EQ(about, "") << p.story();
     QString text;
     EXPECT_TRUE(p.said(QStringLiteral("text "), &text) && text.contains(QStringLiteral("命理"))) << p.story();
     ASSERT_TRUE(p.running()) << p.story();
-    type(p, keyboard, Qt::Key_Escape);
+    type(p, *keyboard, Qt::Key_Escape);
     ASSERT_TRUE(p.said(QStringLiteral("hidden HtmlViewFrame"))) << p.story();
     ASSERT_TRUE(p.said(QStringLiteral("keys SoftListView"))) << p.story();
 
-    const std::string report = openReport(p, keyboard);
+    const std::string report = openReport(p, *keyboard);
     ASSERT_EQ(report, "") << p.story();
     ASSERT_TRUE(p.running()) << p.story();
 
@@ -183,11 +194,11 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
         apptest::textIn(lang, "PageProcessEnded", {apptest::textIn(lang, "PageEndKilled", {})}).simplified();
     EXPECT_EQ(said, ended) << p.story();
     ASSERT_TRUE(p.running()) << p.story();
-    type(p, keyboard, Qt::Key_Return);
+    type(p, *keyboard, Qt::Key_Return);
     ASSERT_TRUE(p.said(QStringLiteral("hidden MessageBoxFrame"))) << p.story();
     ASSERT_TRUE(p.running()) << p.story();
 
-    ASSERT_TRUE(escapeToClose(p, keyboard)) << "the program does not close by Escape\n" << p.story();
+    ASSERT_TRUE(escapeToClose(p, *keyboard)) << "the program does not close by Escape\n" << p.story();
     EXPECT_TRUE(p.child().endedWell()) << p.story();
     EXPECT_TRUE(QFileInfo::exists(docs + QStringLiteral("SysOp0.set"))) << "the options were not written";
     EXPECT_FALSE(QFileInfo::exists(docs + TSingleInstance::FolderLockName)) << "the folder's lock was left";
@@ -196,54 +207,40 @@ TEST(ViewerSandbox, RootOpensAboutAndAReportAndTheProgramRunsOnThenCloses)
 // Root's program started with flags of the browser engine's in its
 // environment, which would take the place of every argument of the engine's:
 // its page is still drawn by a process outside the sandbox.
-TEST(ViewerSandbox, RootWithTheCallersEngineFlagsStillDrawsItsPage)
+TEST_F(ViewerSandbox, RootWithTheCallersEngineFlagsStillDrawsItsPage)
 {
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "the start as root needs the tests to run as root";
-    testutil::TXServer x;
-    if (x.display().isEmpty())
-        GTEST_SKIP() << "no X server";
-    xkeys::TXKeyboard keyboard(x.display());
-    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
     QTemporaryDir base, home;
-    TProbedProgram p(programIn(base.path()), home.path(), x.display(), false);
+    TProbedProgram p(programIn(base.path()), home.path(), x->display(), false);
     p.child().setEnv(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu --disable-pinch"));
     p.mark();
     p.child().start();
-    ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+    ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
     ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
-    ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+    ASSERT_EQ(openAbout(p, *keyboard), "") << p.story();
     QString pid;
     ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
     EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
     EXPECT_EQ(seccompMode(pid.toLongLong()), 0);
-    ASSERT_TRUE(escapeToClose(p, keyboard)) << p.story();
+    ASSERT_TRUE(escapeToClose(p, *keyboard)) << p.story();
     EXPECT_TRUE(p.child().endedWell()) << p.story();
 }
 
 // Another user (nobody, with a home of its own) starts the same program: its
 // viewer's page is drawn by a process in the browser's sandbox.
-TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
+TEST_F(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
 {
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "playing another user needs the tests to run as root";
-    testutil::TXServer x;
-    if (x.display().isEmpty())
-        GTEST_SKIP() << "no X server";
-    xkeys::TXKeyboard keyboard(x.display());
-    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
     QTemporaryDir base, home;
     const QString program = programIn(base.path());
     for (const QString &d : {base.path(), home.path()})
         QFile::setPermissions(d, QFile::permissions(d) | QFileDevice::ReadOther | QFileDevice::ExeOther);
 
-    TProbedProgram p(program, home.path(), x.display(), true);
+    TProbedProgram p(program, home.path(), x->display(), true);
     p.mark();
     p.child().start();
-    ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+    ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
     ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
     p.mark();
-    const std::string about = openAbout(p, keyboard);
+    const std::string about = openAbout(p, *keyboard);
     if (!p.running() && p.errors().contains(QLatin1String("No usable sandbox")))
         GTEST_SKIP() << "the browser's sandbox cannot run here for a user other than root: " << p.story();
     ASSERT_EQ(about, "") << p.story();
@@ -253,7 +250,7 @@ TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
     ASSERT_GT(renderer, 0) << p.story();
     EXPECT_FALSE(commandLine(renderer).contains("--no-sandbox")) << commandLine(renderer).constData();
     EXPECT_EQ(seccompMode(renderer), 2) << "the page's process runs outside the browser's sandbox";
-    ASSERT_TRUE(escapeToClose(p, keyboard)) << p.story();
+    ASSERT_TRUE(escapeToClose(p, *keyboard)) << p.story();
     EXPECT_TRUE(p.child().endedWell()) << p.story();
 }
 
@@ -261,32 +258,25 @@ TEST(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
 // options), before any report and after the About page: the program the
 // restart starts has no switch of the browser engine's in its environment,
 // takes the switch as its own, draws the About page, and closes by Escape.
-TEST(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
+TEST_F(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
 {
-    if (!apptest::runningAsRoot())
-        GTEST_SKIP() << "the start as root needs the tests to run as root";
-    testutil::TXServer x;
-    if (x.display().isEmpty())
-        GTEST_SKIP() << "no X server";
-    xkeys::TXKeyboard keyboard(x.display());
-    ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the X server";
     for (const bool aboutFirst : {false, true}) {
         SCOPED_TRACE(aboutFirst ? "after the About page" : "before any report");
         QTemporaryDir base, home;
         const QString program = programIn(base.path());
-        TProbedProgram p(program, home.path(), x.display(), false);
+        TProbedProgram p(program, home.path(), x->display(), false);
         // The interface in Traditional Chinese, whatever the runner's locale.
         p.child().setEnv(QStringLiteral("LC_ALL"), QStringLiteral("zh_TW.UTF-8"));
         p.mark();
         p.child().start();
-        ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+        ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
         ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
         if (aboutFirst) {
-            ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
-            type(p, keyboard, Qt::Key_Escape);
+            ASSERT_EQ(openAbout(p, *keyboard), "") << p.story();
+            type(p, *keyboard, Qt::Key_Escape);
             ASSERT_TRUE(p.said(QStringLiteral("keys SoftListView"))) << p.story();
         }
-        ASSERT_EQ(restartByOptions(p, keyboard), "") << p.story();
+        ASSERT_EQ(restartByOptions(p, *keyboard), "") << p.story();
         ASSERT_TRUE(p.ended(kStepMs)) << "the program did not close for its restart\n" << p.story();
         EXPECT_TRUE(p.child().endedWell()) << p.story();
         qint64 restarted = 0;
@@ -298,15 +288,15 @@ TEST(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
 
         // The restarted program, root's: its own window, its About page drawn
         // by a process outside the sandbox.
-        ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
+        ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
         ASSERT_TRUE(p.said(QStringLiteral("hidden WaitImage"))) << p.story();
         p.mark();
-        ASSERT_EQ(openAbout(p, keyboard), "") << p.story();
+        ASSERT_EQ(openAbout(p, *keyboard), "") << p.story();
         QString pid;
         ASSERT_TRUE(p.said(QStringLiteral("renderer "), &pid)) << p.story();
         EXPECT_TRUE(commandLine(pid.toLongLong()).contains("--no-sandbox")) << commandLine(pid.toLongLong()).constData();
         EXPECT_EQ(switchesIn(startEnvironment(pid.toLongLong())), "");
-        ASSERT_TRUE(escapeToClose(p, keyboard)) << "the restarted program does not close by Escape\n" << p.story();
+        ASSERT_TRUE(escapeToClose(p, *keyboard)) << "the restarted program does not close by Escape\n" << p.story();
     }
 }
 
