@@ -189,6 +189,19 @@ protected:
         QSqlQuery q(soft->VadDB->VadBirDB->Database());
         ASSERT_TRUE(q.exec(Sql)) << q.lastError().text().toStdString();
     }
+    // new.zip, the whole new set, and bad.zip, its records and options alone
+    // (a restore of it is undone), in the test's folder.
+    std::pair<QString, QString> writeArchives()
+    {
+        const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
+        QList<TEntry> entries;
+        for (const QString &f : kSetFiles)
+            entries << TEntry{f, newSet[f]};
+        writeZip(zip, entries);
+        const QString bir = QStringLiteral("VadBir.sqlite"), sysop = QStringLiteral("SysOp0.set");
+        writeZip(bad, {{bir, newSet[bir]}, {sysop, newSet[sysop]}});
+        return {zip, bad};
+    }
     // The bytes of a copy of a set file with Sql run on it.
     QByteArray changedDatabase(const QString &Name, const QString &Sql)
     {
@@ -296,11 +309,7 @@ protected:
 // finished at the start.
 TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
 {
-    const QString zip = dir.filePath(QStringLiteral("new.zip"));
-    QList<TEntry> entries;
-    for (const QString &f : kSetFiles)
-        entries << TEntry{f, newSet[f]};
-    writeZip(zip, entries);
+    const QString zip = writeArchives().first;
     int step = 0;
     for (; step < 40; ++step) {
         SCOPED_TRACE(step);
@@ -328,14 +337,8 @@ TEST_F(AppRestoreKill, EveryStepOfARestoreLeavesOneWholeSet)
 TEST_F(AppRestoreKill, AKilledRecoveringStartStillTellsTheOutcome)
 {
     const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
-    const QString zip = dir.filePath(QStringLiteral("new.zip"));
-    QList<TEntry> entries;
-    for (const QString &f : kSetFiles)
-        entries << TEntry{f, newSet[f]};
-    writeZip(zip, entries);
-    const QString bad = dir.filePath(QStringLiteral("bad.zip"));
+    const auto [zip, bad] = writeArchives();
     const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat");
-    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
     const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
     struct TCase {
         QString Archive;
@@ -412,13 +415,8 @@ TEST_F(AppRestoreKill, EveryStepOfAnUndoneRestoreLeavesOneWholeSet)
 TEST_F(AppRestoreKill, EveryStepOnADiskThatNumbersFilesAnewLeavesOneWholeSet)
 {
     const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
-    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
-    QList<TEntry> entries;
-    for (const QString &f : kSetFiles)
-        entries << TEntry{f, newSet[f]};
-    writeZip(zip, entries);
+    const auto [zip, bad] = writeArchives();
     const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat");
-    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
     const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
     const QMap<QString, QByteArray> fresh{{sysop, newSet[sysop]}, {group, oldSet[group]}};
     struct TCase {
@@ -469,13 +467,7 @@ TEST_F(AppRestoreKill, EachRenameReachesTheDiskBeforeTheJournalsNextLine)
 {
     ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/strace")).isExecutable()) << "no strace to record with";
     const auto diskBack = qScopeGuard([] { useDisk(kDisks[0]); });
-    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
-    QList<TEntry> entries;
-    for (const QString &f : kSetFiles)
-        entries << TEntry{f, newSet[f]};
-    writeZip(zip, entries);
-    const QString sysop = QStringLiteral("SysOp0.set");
-    writeZip(bad, {{QStringLiteral("VadBir.sqlite"), newSet[QStringLiteral("VadBir.sqlite")]}, {sysop, newSet[sysop]}});
+    const auto [zip, bad] = writeArchives();
     const int n = int(kSetFiles.size());
     struct TCase {
         const char *What;
@@ -541,14 +533,9 @@ TEST_F(AppRestoreKill, EachRenameReachesTheDiskBeforeTheJournalsNextLine)
 // where.
 TEST_F(AppRestoreKill, AJournalAheadOfTheNamesStillEndsInOneWholeSet)
 {
-    const QString zip = dir.filePath(QStringLiteral("new.zip")), bad = dir.filePath(QStringLiteral("bad.zip"));
-    QList<TEntry> entries;
-    for (const QString &f : kSetFiles)
-        entries << TEntry{f, newSet[f]};
-    writeZip(zip, entries);
+    const auto [zip, bad] = writeArchives();
     const QString sysop = QStringLiteral("SysOp0.set"), group = QStringLiteral("VadBirGroup.dat"),
                   bir = QStringLiteral("VadBir.sqlite");
-    writeZip(bad, {{bir, newSet[bir]}, {sysop, newSet[sysop]}});
     const QMap<QString, QByteArray> old{{sysop, oldSet[sysop]}, {group, oldSet[group]}};
     // Moves of the whole set: the user's file aside and the restored one in,
     // file by file (step s: the s-th move's line written, the move not made).
