@@ -115,7 +115,8 @@ bool InstallStylePackage(const QByteArray &Zip, const QString &StyleDir, const Q
         Error = QStringLiteral("package entry count");
         return false;
     }
-    QDir().mkpath(StyleDir);
+    // The program's style folder, read by every user of it.
+    MakeOwnFolder(StyleDir, 0755);
     // A private folder in the style folder, held while it is used and reached
     // only through its descriptor: one that another user swaps for a link
     // leads nowhere. The entries go in "new", the files they replace wait in

@@ -31,8 +31,13 @@ int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode)
     // The owner's write bit only, whatever the umask lets a group write: a
     // file others may write is no longer the user's own to the next start.
     // The user's files hold other people's birth data: read by no one else.
-    return ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode_t(Mode & 0755));
+    const mode_t mode = mode_t(Mode & 0755);
+    const int fd = ::openat(DirFd, Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    // A file every user of the program reads gets its bits whatever the
+    // umask (the program's is 077); a disk that keeps no modes keeps its own.
+    if (fd >= 0 && (mode & 055))
+        ::fchmod(fd, mode);
+    return fd;
 }
 
 TVadFileWriter::TVadFileWriter(const TFolder &Folder, const QString &Name)

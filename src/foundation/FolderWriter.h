@@ -68,8 +68,8 @@ private:
 // Makes the new file Name in the folder open at DirFd, never through a link
 // and only where nothing stands there (O_EXCL), for writing; the user's alone
 // (0600), or, for a file of the program folder's own that every user of the
-// program reads, Mode less the umask, never a write bit but the owner's. The
-// descriptor, or -1 with errno.
+// program reads, Mode whatever the umask, never a write bit but the owner's.
+// The descriptor, or -1 with errno.
 int CreateNewFileAt(int DirFd, const QByteArray &Name, int Mode = 0600);
 // Renames From in the folder open at FromFd to To in the one open at ToFd only
 // where nothing stands at To (EEXIST otherwise): never replacing, never

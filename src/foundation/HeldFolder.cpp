@@ -627,8 +627,9 @@ QString DeepestFolderThere(const QString &Path)
     return at;
 }
 
-TFolder MakeOwnFolder(const QString &Path)
+TFolder MakeOwnFolder(const QString &Path, mode_t Mode)
 {
+    const mode_t mode = Mode & 0755;
     const QString path = SlashedFolder(QFileInfo(Path).absoluteFilePath());
     const QString there = DeepestFolderThere(path);
     if (there.isEmpty() || there == path)
@@ -645,13 +646,17 @@ TFolder MakeOwnFolder(const QString &Path)
             break;
         const QByteArray name = QFile::encodeName(part);
         // Each level the user's alone whatever the umask: XDG makes missing
-        // data folders 0700.
-        if (::mkdirat(at.Fd(), name.constData(), 0700) != 0 && errno != EEXIST) {
+        // data folders 0700. One every user reads gets its bits explicitly:
+        // the program runs with the umask 077.
+        const bool made = ::mkdirat(at.Fd(), name.constData(), 0700) == 0;
+        if (!made && errno != EEXIST) {
             TFolder failed;
             failed.take(-1, errno, path);
             return failed;
         }
         TFolder next = at.Sub(part, true);
+        if (made && mode != 0700 && next.IsOpen())
+            ::fchmod(next.Fd(), mode);
         at = std::move(next);
     }
     if (at.IsOpen())

@@ -92,7 +92,7 @@ public:
 
 protected:
     friend TFolder FolderAt(const QString &Dir);
-    friend TFolder MakeOwnFolder(const QString &Path);
+    friend TFolder MakeOwnFolder(const QString &Path, mode_t Mode);
     friend const TFolder &ProgramFolder(const QString &Path);
     friend void RefuseProgramFolder(const QString &Path, std::function<QString()> Why);
     // Takes Fd (-1 with Error) as the folder shown as Shown.
@@ -188,8 +188,10 @@ bool UsersOwnFileAt(int DirFd, const char *Name, struct stat *St = nullptr);
 // where that one is the user's own: nothing is made in another user's
 // folder, nor in root's. Closed where it is not there and could not be so
 // made (EPERM: that folder is not the user's own); a link at a missing
-// level made meanwhile is never followed.
-TFolder MakeOwnFolder(const QString &Path);
+// level made meanwhile is never followed. Mode: each level made has it
+// whatever the umask, never a write bit but the owner's (0755 for a folder
+// of the program's that every user of it reads).
+TFolder MakeOwnFolder(const QString &Path, mode_t Mode = 0700);
 // The deepest folder of Path that is there (Path itself where it is), as
 // the system finds it; empty where none is.
 QString DeepestFolderThere(const QString &Path);

@@ -9,8 +9,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +88,27 @@ TEST_F(StylePackageTest, InstallsSheetAndPictures)
     EXPECT_EQ(styleFiles(), (QStringList{QStringLiteral("Android.qss"), QStringLiteral("Wood.qss"),
                                          QStringLiteral("wood.png")}))
         << "no staging folder left";
+}
+
+// The program runs with the umask 077: an installed style is still read by
+// every user of the program, the style folder too where the install made it.
+TEST_F(StylePackageTest, EveryUserOfTheProgramReadsAnInstalledStyle)
+{
+    const mode_t was = ::umask(077);
+    const auto restore = qScopeGuard([was] { ::umask(was); });
+    const QString fresh = dir.filePath(QStringLiteral("fresh/style/"));
+    for (const QString &folder : {styleDir(), fresh}) {
+        SCOPED_TRACE(folder.toStdString());
+        QString error;
+        ASSERT_TRUE(InstallStylePackage(zip({{QStringLiteral("Wood.qss"), "QWidget{}"}, {QStringLiteral("wood.png"), "png"}}),
+                                        folder, QStringLiteral("Wood.fsf"), error))
+            << error.toStdString();
+        for (const char *name : {"", "Wood.qss", "wood.png"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(folder + QLatin1String(name)).constData(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 07777, *name ? 0644u : folder == fresh ? 0755u : st.st_mode & 07777) << name;
+        }
+    }
 }
 
 TEST_F(StylePackageTest, RefusesBadPackagesAndLeavesTheFolder)

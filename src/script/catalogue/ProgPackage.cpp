@@ -71,8 +71,8 @@ public:
     TOpenFolders &operator=(const TOpenFolders &) = delete;
     int Root() const { return FOpen.value(QString()); }
     // The folder Parts below the root, each step opened without following a
-    // link; a missing one made with Mode (0: none is made) and noted in Undo
-    // where given. -1 otherwise.
+    // link; a missing one made with Mode whatever the umask (0: none is
+    // made) and noted in Undo where given. -1 otherwise.
     int At(const QStringList &Parts, mode_t Mode, TPlaceUndo *Undo = nullptr)
     {
         int fd = Root();
@@ -89,6 +89,8 @@ public:
                 if (Undo)
                     Undo->Added(fd, name, true);
                 next = OpenFolderAt(fd, name);
+                if (next >= 0)
+                    ::fchmod(next, Mode);
             }
             if (next < 0)
                 return -1;
@@ -297,11 +299,14 @@ bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDi
 
     // Where the entries go, a link at its own name followed (the program's own
     // folder); nothing inside it is reached through a link.
-    if (DestDir && !QDir().mkpath(*DestDir)) {
+    // A folder of the program's, for every user of it: its bits explicit.
+    if (DestDir && !MakeOwnFolder(*DestDir, 0755).IsOpen()) {
         Error = QStringLiteral("cannot create the target folder");
         return false;
     }
     const TFolder destFolder = DestDir ? FolderAt(*DestDir) : Dest.Duplicate();
+    // Its folders as its files: the program's for every user, else the user's alone.
+    const mode_t folderMode = DestDir ? 0755 : 0700;
     TOpenFolders dest(destFolder.IsOpen() ? ::fcntl(destFolder.Fd(), F_DUPFD_CLOEXEC, 0) : -1);
     if (dest.Root() < 0) {
         Error = QStringLiteral("cannot open the target folder");
@@ -437,7 +442,7 @@ bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDi
     for (const Entry &e : entries) {
         QStringList parts = e.rel.split(u'/', Qt::SkipEmptyParts);
         if (e.dir) {
-            if (dest.At(parts, 0777, &undo) < 0)
+            if (dest.At(parts, folderMode, &undo) < 0)
                 return rollback(QStringLiteral("cannot create ") + e.rel);
             continue;
         }
@@ -446,7 +451,7 @@ bool unzipInto(const QByteArray &Zip, const TFolder &Dest, const QString *DestDi
         struct stat st {};
         if (from < 0 || ::fstatat(from, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // a later entry of the same name already moved it
-        const int to = dest.At(parts, 0777, &undo);
+        const int to = dest.At(parts, folderMode, &undo);
         if (to < 0)
             return rollback(QStringLiteral("cannot create ") + e.rel);
         if (!undo.SetAside(to, name))

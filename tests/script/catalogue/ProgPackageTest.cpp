@@ -3,10 +3,12 @@
 #include "script/catalogue/ProgPackage.h"
 #include "foundation/FolderWriter.h"
 #include "foundation/HeldFolder.h"
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 TEST(ProgPackage, RelativePathRules)
 {
@@ -186,6 +188,43 @@ TEST(ProgPackage, UnzipModesAndLinkedFolders)
     ASSERT_TRUE(QFile::link(outside.path(), dest2.filePath(QStringLiteral("tw"))));
     EXPECT_FALSE(ProgUnzip(zip, dest2.path(), error));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// The program runs with the umask 077: a package for the program's script
+// folder is still read by every user of the program (files 0644, the
+// folders it makes 0755, the script folder itself where missing), one into
+// the user's documents folder the user's alone (0600, 0700).
+TEST(ProgPackage, UnzipUnderTheProgramsUmaskGivesItsScriptsToEveryUser)
+{
+    const mode_t was = ::umask(077);
+    const auto restore = qScopeGuard([was] { ::umask(was); });
+    const QByteArray zip = makeZip({{QStringLiteral("tw/sub/x.prg"), "x", false, false, 0600},
+                                    {QStringLiteral("tw/empty/"), QByteArray(), false, true},
+                                    {QStringLiteral("y.prg"), "y"}});
+    const auto modeOf = [](const QString &Path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "the program's script folder, not there yet" : "the user's documents folder");
+        QTemporaryDir base;
+        const QString dest = base.filePath(program ? QStringLiteral("velmora/prog") : QStringLiteral("Documents"));
+        if (!program)
+            ASSERT_TRUE(QDir().mkpath(dest) && QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                                 QFileDevice::ExeOwner));
+        const TFolder held = program ? TFolder() : TFolder::Hold(dest);
+        QString error;
+        ASSERT_TRUE(program ? ProgUnzip(zip, dest, error) : ProgUnzip(zip, held, error)) << error.toStdString();
+        const int file = program ? 0644 : 0600, folder = program ? 0755 : 0700;
+        struct TMode {
+            const char *Name;
+            int Mode;
+        };
+        const TMode modes[] = {{"", program ? folder : 0700}, {"tw", folder}, {"tw/sub", folder}, {"tw/empty", folder},
+                               {"tw/sub/x.prg", file},       {"y.prg", file}};
+        for (const TMode &m : modes)
+            EXPECT_EQ(modeOf(dest + u'/' + QLatin1String(m.Name)), m.Mode) << m.Name;
+    }
 }
 
 // A move that fails half-way puts back what it replaced and takes away what it added.
