@@ -253,6 +253,7 @@ void nameEveryone(TFolderFacts &F)
     };
     way(F.Above);
     way(F.DataWay);
+    way(F.NoDataWay);
     user(F.NoDataOwner);
     user(F.DataLinkOwner);
     for (const auto *facts : {&F.Beside, &F.InData})
@@ -278,11 +279,22 @@ TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
     f.Program = SlashedFolder(In.Program);
     f.Installed = In.Installed;
     f.ProgramThere = !f.Program.isEmpty() && QFileInfo(f.Program).isDir();
-    // Only in a home of the user's own; else the start says whose it is.
-    if (IsUsersOwnHome(In.Place.Home) && !In.Place.Data.isEmpty())
+    // Only in a home of the user's own; else the start says whose it is,
+    // or who else may change it. A folder of the user's that others may
+    // change, itself or on its way (no link), keeps its data folder, judged
+    // and named as the data folder is, with what to do; but a sticky one
+    // everyone may add to (as /tmp) is no one's home.
+    const TPlace home = JudgePlace(In.Place.Home);
+    const bool usersOpen = home.Owner == f.User && home.Way && !home.Link && !(home.Way.Adds && home.Way.Sticky);
+    if ((IsUsersOwnHome(In.Place.Home) || (usersOpen && QDir::cleanPath(In.Place.Home) != QStringLiteral("/"))) &&
+        !In.Place.Data.isEmpty()) {
         f.Data = SlashedFolder(In.Place.Data);
-    else if (DeepestThereIsUsers(In.Place.Home, &f.NoData, &f.NoDataOwner))
-        f.NoData.clear();
+    } else if (!home.Folder.isEmpty() && home.Owner != f.User && !home.Way) {
+        f.NoData = home.Folder;
+        f.NoDataOwner = home.Owner;
+    } else {
+        f.NoDataWay = home.Way;
+    }
     if (f.ProgramThere) {
         // An installed program's folder is never the user's to use.
         gatherBeside(f, !(f.Installed && !f.Data.isEmpty()));

@@ -231,6 +231,8 @@ QString ClosedFolderWords(const TClosedFolders &Closed, const TFolderChoice &C)
         }
         if (!Closed.NoData.isEmpty())
             sentences << said("DataFolderNotOwnWhy", {shown(Closed.NoData), N.user(Closed.NoDataOwner)});
+        else if (Closed.NoDataWay)
+            sentences << wayWhy(Closed.NoDataWay, N);
         if (!C.Owner)
             return joined(sentences << Translate(QStringLiteral("UserDataFolderNone")));
         if (Closed.Records)

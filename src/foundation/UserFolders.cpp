@@ -96,6 +96,7 @@ TFolderChoice ChooseUserFolders(const TFolderFacts &F)
         TClosedFolders none;
         none.NoData = F.NoData;
         none.NoDataOwner = F.NoDataOwner;
+        none.NoDataWay = F.NoDataWay;
         for (int i = 0; i < 3; ++i)
             if (!c.Owner || !serves(F, i))
                 none.Folders << *paths[i];

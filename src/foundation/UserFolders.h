@@ -65,10 +65,12 @@ struct TFolderFacts {
     TOpenWay Above;            // what lets another user change all the program folder holds
     std::array<TFolderFact, 3> Beside;
     // The user's data folder, ending with "/"; empty where none serves: then
-    // the folder that kept it out (not the user's own) and its owner.
+    // the folder that kept it out (not the user's own) and its owner, or
+    // what lets another user change the user's home.
     QString Data;
     QString NoData;
     uid_t NoDataOwner = 0;
+    TOpenWay NoDataWay;
     // A link at the data folder's name that is not the user's own, and the
     // folder on its way where others may rename entries.
     QString DataLink;
@@ -109,6 +111,7 @@ struct TClosedFolders {
     uid_t LinkOwner = 0;  // ...of this user
     QString NoData;       // else no data folder serves: the folder that kept it out...
     uid_t NoDataOwner = 0;
+    TOpenWay NoDataWay;   // ...or what lets another user change the home
     QStringList Folders;  // ending with "/"
     bool Records = false; // the documents folder among them
 };

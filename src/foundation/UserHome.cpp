@@ -1,9 +1,10 @@
 #include "foundation/UserHome.h"
-#include "foundation/HeldFolder.h"
+#include "foundation/FileTrust.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <cstdlib>
 #include <vector>
 
 #include <pwd.h>
@@ -22,62 +23,136 @@ QString passwdHome()
     return QFile::decodeName(pw.pw_dir);
 }
 
-bool servesAsHome(const QString &Path, const std::function<bool(const QString &)> &Own)
+bool servesAsHome(const QString &Path, const std::function<TPlaceIs(const QString &)> &Judge)
 {
-    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") && Own(Path);
+    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") && Judge(Path) == TPlaceIs::Own;
 }
+
+TPlaceIs judged(const QString &Path)
+{
+    return JudgePlace(Path).Is;
+}
+
+// The marker of a program started anew by StartInUsersOwnHome: its process
+// number, which the exec keeps, so that no other program's marker counts.
+constexpr char kStartedAnew[] = "VELMORA_STARTED_ANEW";
 } // namespace
 
 QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
-                                       const std::function<bool(const QString &)> &Own)
+                                       const std::function<TPlaceIs(const QString &)> &Judge)
 {
     QList<THomeChange> changes;
     const QByteArray home("HOME");
-    if (!Env.contains(home) || !servesAsHome(QFile::decodeName(Env.value(home)), Own)) {
-        if (!servesAsHome(Passwd, Own))
-            return changes;
-        changes << THomeChange{home, QFile::encodeName(QDir::cleanPath(Passwd))};
+    const bool homeServes = Env.contains(home) && servesAsHome(QFile::decodeName(Env.value(home)), Judge);
+    if (homeServes || servesAsHome(Passwd, Judge)) {
+        if (!homeServes)
+            changes << THomeChange{home, QFile::encodeName(QDir::cleanPath(Passwd))};
+        for (const char *name : HomeVariables) {
+            const QByteArray var(name);
+            if (var != home && Env.contains(var) && !servesAsHome(QFile::decodeName(Env.value(var)), Judge))
+                changes << THomeChange{var, QByteArray(), true};
+        }
     }
-    for (const char *name : HomeVariables) {
+    // Without them the system's own serve: Qt's runtime folder then lies in
+    // the system's temporary folder, never in another user's.
+    for (const char *name : TempVariables) {
         const QByteArray var(name);
-        if (var != home && Env.contains(var) && !servesAsHome(QFile::decodeName(Env.value(var)), Own))
+        if (Env.contains(var) && Judge(QFile::decodeName(Env.value(var))) == TPlaceIs::Foreign)
             changes << THomeChange{var, QByteArray(), true};
     }
     return changes;
 }
 
-bool DeepestThereIsUsers(const QString &Path, QString *Folder, uid_t *Owner)
+TPlace JudgePlace(const QString &Path)
 {
+    TPlace place;
     if (!QDir::isAbsolutePath(Path))
-        return false;
+        return place;
     const QString there = DeepestFolderThere(Path);
+    if (there.isEmpty())
+        return place;
+    // The path is used by its name later: a link on the way that another
+    // user may turn, or put in its place, would lead there wherever that
+    // user likes.
+    QString at = QStringLiteral("/");
+    for (const QString &part : there.split(u'/', Qt::SkipEmptyParts)) {
+        const QString up = at;
+        at += part + u'/';
+        struct stat link {};
+        if (::lstat(QFile::encodeName(at.chopped(1)).constData(), &link) != 0)
+            return place;
+        if (!S_ISLNK(link.st_mode))
+            continue;
+        place.Folder = at;
+        place.Link = true;
+        place.Owner = link.st_uid;
+        if (!OwnStep(link.st_uid)) {
+            place.Is = TPlaceIs::Foreign;
+            return place;
+        }
+        place.Way = OpenWayOf(TFolder::OpenFollowingLinks(up), TJudged::Holds);
+        if (place.Way)
+            return place;
+    }
+    const TFolder folder = TFolder::OpenFollowingLinks(there);
     struct stat st {};
-    if (there.isEmpty() || ::stat(QFile::encodeName(there).constData(), &st) != 0)
-        return false;
-    if (Folder)
-        *Folder = there;
-    if (Owner)
-        *Owner = st.st_uid;
-    return st.st_uid == ::geteuid();
+    if (!folder.IsOpen() || ::fstat(folder.Fd(), &st) != 0)
+        return TPlace();
+    place = TPlace();
+    place.Folder = there;
+    place.Owner = st.st_uid;
+    if (!OwnStep(st.st_uid))
+        place.Is = TPlaceIs::Foreign;
+    else if (st.st_uid == ::geteuid()) {
+        // Others may add nothing to the home itself (a sticky /tmp does
+        // not serve), nor rename anything on its way (a home of the user's
+        // own in /tmp does).
+        place.Way = OpenWayOf(folder, TJudged::HoldsAndMade, TWhoElse::MayAdd);
+        if (!place.Way)
+            place.Is = TPlaceIs::Own;
+    }
+    return place;
 }
 
 bool IsUsersOwnHome(const QString &Path)
 {
-    return servesAsHome(Path, [](const QString &P) { return DeepestThereIsUsers(P); });
+    return servesAsHome(Path, judged);
 }
 
-void TakeUsersOwnHome()
+bool TakeUsersOwnHome()
 {
     THomeEnv env;
+    const auto take = [&env](const char *Name) {
+        if (qEnvironmentVariableIsSet(Name))
+            env.insert(QByteArray(Name), qgetenv(Name));
+    };
     for (const char *name : HomeVariables)
-        if (qEnvironmentVariableIsSet(name))
-            env.insert(QByteArray(name), qgetenv(name));
-    for (const THomeChange &c : UsersOwnHomeChanges(env, passwdHome(), [](const QString &P) { return DeepestThereIsUsers(P); })) {
+        take(name);
+    for (const char *name : TempVariables)
+        take(name);
+    const QList<THomeChange> changes = UsersOwnHomeChanges(env, passwdHome(), judged);
+    for (const THomeChange &c : changes) {
         if (c.Drop)
             qunsetenv(c.Name.constData());
         else
             qputenv(c.Name.constData(), c.Value);
     }
+    return !changes.isEmpty();
+}
+
+bool TakeUsersOwnHomeOnce()
+{
+    const bool anew = qgetenv(kStartedAnew) == QByteArray::number(qint64(::getpid()));
+    // Not for what this program starts: a restart judges anew.
+    qunsetenv(kStartedAnew);
+    return TakeUsersOwnHome() && !anew;
+}
+
+void StartAnew(char **Argv)
+{
+    qputenv(kStartedAnew, QByteArray::number(qint64(::getpid())));
+    ::execv("/proc/self/exe", Argv);
+    qunsetenv(kStartedAnew);
 }
 
 QString InUsersOwnHome(const QString &Path)

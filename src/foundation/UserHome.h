@@ -1,10 +1,15 @@
 #pragma once
 // The user's own home for the program and every program it starts. Root
-// started with another user's HOME (sudo -E), or with HOME unset or "/",
-// would otherwise leave its caches, settings and downloads (Qt's, the
-// browser engine's, fontconfig's, the program's own) in a home that is not
-// its own. The start takes the password database's home instead, before any
-// library reads the environment.
+// started with another user's HOME (sudo -E), with HOME unset or "/", or with
+// a home others may add to (HOME=/tmp from a cron job), would otherwise leave
+// its caches, settings and downloads (Qt's, the browser engine's,
+// fontconfig's, the program's own) where another user may reach them, and
+// read that user's files as its own (Qt's logging rules, links planted in
+// the home). The start takes the password database's home instead, and drops
+// another user's temporary and runtime folders, before any library reads the
+// environment.
+#include "foundation/HeldFolder.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -17,8 +22,11 @@
 // follow it where they are not set.
 inline constexpr const char *HomeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                                 "XDG_STATE_HOME"};
+// The variables that name the user's temporary and runtime folders: where
+// unset, the system's own serve.
+inline constexpr const char *TempVariables[] = {"TMPDIR", "XDG_RUNTIME_DIR"};
 
-// Those of HomeVariables that are set, with their values.
+// Those of HomeVariables and TempVariables that are set, with their values.
 using THomeEnv = QMap<QByteArray, QByteArray>;
 
 // One change of the environment: Name set to Value, or taken out (Drop).
@@ -29,25 +37,52 @@ struct THomeChange {
     bool operator==(const THomeChange &) const = default;
 };
 
-// What Env needs so that every home it names is the user's own, Own telling
-// whether the deepest folder of a path that is there is the user's: a HOME
-// that is unset, "/" or not the user's becomes Passwd (the password
-// database's home), and an XDG_*_HOME that is not the user's is taken out,
-// so that it follows HOME. Nothing where Passwd is no home of the user's
-// either: no home is made up.
-QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
-                                       const std::function<bool(const QString &)> &Own);
+// What a folder a variable names is to the user: the user's own, which no
+// other user may change, nor a folder on its way (Own); the user's or root's
+// but not so (Shared: root's folder for another user, one others may add
+// to, or one on a way others may change); another user's (Foreign).
+enum class TPlaceIs { Own, Shared, Foreign };
 
-// Whether the deepest folder of Path that is there is the user's (the
-// effective user's); that folder and its owner. A home not made yet, in a
-// folder of the user's, is the user's.
-bool DeepestThereIsUsers(const QString &Path, QString *Folder = nullptr, uid_t *Owner = nullptr);
+// What Env needs so that every home it names is the user's own and no
+// folder it names is another user's, Judge telling what a path is: a HOME
+// that is unset, "/" or not the user's own becomes Passwd (the password
+// database's home), and an XDG_*_HOME that is not the user's own is taken
+// out, so that it follows HOME; nothing of those where Passwd is no home of
+// the user's own either: no home is made up. A TMPDIR or XDG_RUNTIME_DIR of
+// another user's is taken out.
+QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
+                                       const std::function<TPlaceIs(const QString &)> &Judge);
+
+// A path as the start judges it: by the deepest folder of it that is there
+// (a home not made yet by the folder it would be made in), and by every link
+// on the way as written, which must be the user's or root's in a folder
+// whose entries no other user may rename.
+struct TPlace {
+    TPlaceIs Is = TPlaceIs::Shared;
+    // The folder that decided (the deepest there, or a link on the way:
+    // Link), ending with "/"; empty where the path names no place.
+    QString Folder;
+    bool Link = false;
+    uid_t Owner = 0;
+    // What lets another user change that folder or one on its way.
+    TOpenWay Way;
+};
+TPlace JudgePlace(const QString &Path);
 // Whether Path may serve as the user's home: absolute, not "/", and the
-// deepest folder of it that is there the user's.
+// user's own (JudgePlace).
 bool IsUsersOwnHome(const QString &Path);
-// UsersOwnHomeChanges made to this process's environment: first thing in
-// main, before any library reads it; the programs it starts inherit it.
-void TakeUsersOwnHome();
+// UsersOwnHomeChanges made to this process's environment. Whether any was.
+bool TakeUsersOwnHome();
+// First thing in main: TakeUsersOwnHome; true where it changed anything in
+// a program that was not started anew for that already: the libraries read
+// the environment it was given before main (Qt its logging rules), so it
+// starts anew (StartAnew).
+bool TakeUsersOwnHomeOnce();
+// The program started anew in this process (/proc/self/exe, Argv: main's
+// own) with the environment as it is now, marked so that it does not start
+// anew again; the mark goes to nothing it starts. Returns only where that
+// failed: the program goes on as it is.
+void StartAnew(char **Argv);
 
 // Path as it is; empty where it lies in a $HOME that is not the user's own
 // (no home of the user's was to be had at the start), so that nothing of the

@@ -344,6 +344,14 @@ TEST(UserFolderChoice, TheWordsSayWhyAndWhatToDoInTheInterfacesLanguage)
          {}},
         {"all three, Traditional", above, 0, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/", "任何項目。因此"}, {"。 "}},
         {"all three, Simplified", above, 1, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/"}, {"。 "}},
+        {"no data folder: HOME a sticky folder everyone may add to, as /tmp",
+         [](TFolderFacts &F) {
+             F.Data.clear();
+             F.Beside[0].Way = adders(TRenamers::Others, beside(0), 0, true);
+             F.NoDataWay = adders(TRenamers::Others, QStringLiteral("/tmp/"), 0, true);
+         },
+         3, {"Other users may make entries in /tmp/: its sticky bit", "Start the program with a home folder of your own (HOME)"},
+         {"chmod"}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);

@@ -1,27 +1,43 @@
-// Whose home the program takes: which of HOME and the XDG_*_HOME variables
-// the start changes, and to what, as a table of environments (the homes
-// written as the user's or another's); then the judgement of a home and of a
-// path in it on real folders of the test's, the user's own and another
-// user's.
+// Whose home the program takes: which of HOME, the XDG_*_HOME variables,
+// TMPDIR and XDG_RUNTIME_DIR the start changes, and to what, as a table of
+// environments (the folders written as the user's own, open to others, or
+// another user's); then the judgement of a home and of a path in it on real
+// folders of the test's: the user's own, open to others, another user's,
+// and links on the way.
 #include "foundation/UserHome.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace userhome {
 
-// The user's folders here: /home/u, /srv/u and the file system's root (as
-// root's); everything else is another user's (/home/eve) or root's.
-bool ownHere(const QString &Path)
+// The folders here: the user's own under /home/u, /srv/u and /tmp/u (below
+// the sticky /tmp); /home/u/open, which others may add to, the file
+// system's root and /tmp are root's or the user's, not the user's own;
+// everything else is another user's (/home/eve, eve's runtime folder).
+TPlaceIs here(const QString &Path)
 {
     const QString p = QDir::cleanPath(Path);
-    return p == QLatin1String("/") || p.startsWith(QLatin1String("/home/u")) || p.startsWith(QLatin1String("/srv/u"));
+    const auto in = [&p](const char *Folder) {
+        const QString f = QLatin1String(Folder);
+        return p == f || p.startsWith(f + u'/');
+    };
+    if (in("/home/u/open"))
+        return TPlaceIs::Shared;
+    if (in("/home/u") || in("/srv/u") || in("/tmp/u"))
+        return TPlaceIs::Own;
+    if (in("/home/eve") || in("/run/user/1000"))
+        return TPlaceIs::Foreign;
+    return TPlaceIs::Shared;
 }
 
 // "NAME=VALUE" for each variable set, "NAME-" for each taken out.
@@ -58,6 +74,7 @@ TEST(UserHome, TheStartTakesTheUsersOwnHomeForEveryHomeThatIsNotTheUsers)
          "/home/u", ""},
         {"the user's home, not made yet, in a folder of the user's", "HOME=/home/u/new", "/home/u", ""},
         {"the user's home written with a slash at its end", "HOME=/home/u/", "/home/u", ""},
+        {"a home of the user's own below the sticky /tmp (the tests' homes)", "HOME=/tmp/u", "/home/u", ""},
         {"another user's HOME (sudo -E)", "HOME=/home/eve", "/home/u", "HOME=/home/u"},
         {"another user's HOME and the XDG homes in it",
          "HOME=/home/eve XDG_DATA_HOME=/home/eve/.local/share XDG_CONFIG_HOME=/home/eve/.config "
@@ -65,6 +82,9 @@ TEST(UserHome, TheStartTakesTheUsersOwnHomeForEveryHomeThatIsNotTheUsers)
          "/home/u", "HOME=/home/u XDG_DATA_HOME- XDG_CONFIG_HOME- XDG_CACHE_HOME- XDG_STATE_HOME-"},
         {"another user's HOME beside an XDG home of the user's", "HOME=/home/eve XDG_CACHE_HOME=/srv/u/cache", "/home/u",
          "HOME=/home/u"},
+        {"HOME a folder others may add to (HOME=/tmp from a cron job)", "HOME=/tmp XDG_CONFIG_HOME=/tmp/.config", "/home/u",
+         "HOME=/home/u XDG_CONFIG_HOME-"},
+        {"HOME a folder of the user's that others may add to", "HOME=/home/u/open", "/home/u", "HOME=/home/u"},
         {"HOME unset", "", "/home/u", "HOME=/home/u"},
         {"HOME set empty", "HOME=", "/home/u", "HOME=/home/u"},
         {"HOME the file system's root, though root's", "HOME=/", "/home/u", "HOME=/home/u"},
@@ -73,50 +93,104 @@ TEST(UserHome, TheStartTakesTheUsersOwnHomeForEveryHomeThatIsNotTheUsers)
         {"the password database's home written with a slash at its end", "HOME=/home/eve", "/home/u/", "HOME=/home/u"},
         {"the user's HOME, another user's XDG homes", "HOME=/home/u XDG_CONFIG_HOME=/home/eve/.config XDG_DATA_HOME=/home/eve/d",
          "/home/u", "XDG_DATA_HOME- XDG_CONFIG_HOME-"},
+        {"the user's HOME, an XDG home others may add to", "HOME=/home/u XDG_CACHE_HOME=/home/u/open/cache", "/home/u",
+         "XDG_CACHE_HOME-"},
         {"XDG homes set empty, relative, or the root", "HOME=/home/u XDG_DATA_HOME= XDG_CACHE_HOME=.cache XDG_STATE_HOME=/",
          "/home/u", "XDG_DATA_HOME- XDG_CACHE_HOME- XDG_STATE_HOME-"},
         {"no home of the user's in the password database either: nothing made up", "HOME=/home/eve XDG_CACHE_HOME=/home/eve/.cache",
          "/usr/sbin", ""},
+        {"HOME /tmp, the password database's home open to others too", "HOME=/tmp", "/home/u/open", ""},
         {"HOME unset, the password database's home the root", "", "/", ""},
         {"HOME unset, no entry in the password database", "", "", ""},
         {"HOME the root, the password database's home the root", "HOME=/", "/", ""},
+        {"sudo -E: another user's home, temporary and runtime folders",
+         "HOME=/home/eve TMPDIR=/home/eve/tmp XDG_RUNTIME_DIR=/run/user/1000", "/home/u",
+         "HOME=/home/u TMPDIR- XDG_RUNTIME_DIR-"},
+        {"another user's temporary folder, though no home serves", "HOME=/home/eve TMPDIR=/home/eve/tmp", "/usr/sbin", "TMPDIR-"},
+        {"temporary and runtime folders of the user's or root's stay, open to others or not",
+         "HOME=/home/u TMPDIR=/tmp XDG_RUNTIME_DIR=/home/u/open/run", "/home/u", ""},
+        {"temporary folders set empty, relative, or the root stay", "HOME=/home/u TMPDIR= XDG_RUNTIME_DIR=run", "/home/u", ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(said(UsersOwnHomeChanges(env(c.Env), QString::fromUtf8(c.Passwd), ownHere)), QString::fromUtf8(c.Changes));
+        EXPECT_EQ(said(UsersOwnHomeChanges(env(c.Env), QString::fromUtf8(c.Passwd), here)), QString::fromUtf8(c.Changes));
     }
 }
 
 // Real folders: the test's own (the runner's), another user's (nobody's),
-// and paths not made yet in each. A path in a HOME that is not the user's
-// is not made: it comes back empty.
-TEST(UserHome, AHomeAndAPathInItAreJudgedByTheDeepestFolderThere)
+// ones others may add to or change, links on the way, and paths not made
+// yet in each. A path in a HOME that is not the user's own is not made: it
+// comes back empty.
+TEST(UserHome, AHomeAndAPathInItAreJudgedByTheDeepestFolderThereAndItsWay)
 {
     using namespace userhome;
     const passwd *nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !nobody)
+    const group *nogroup = ::getgrnam("nogroup");
+    if (::geteuid() != 0 || !nobody || !nogroup)
         GTEST_SKIP() << "needs root to give a folder to nobody";
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
-    const QString own = base.filePath(QStringLiteral("own")), theirs = base.filePath(QStringLiteral("theirs"));
-    ASSERT_TRUE(QDir().mkpath(own) && QDir().mkpath(theirs));
-    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const auto path = [&base](const char *Name) { return base.filePath(QLatin1String(Name)); };
+    const auto enc = [](const QString &P) { return QFile::encodeName(P); };
+    const QString own = path("own"), theirs = path("theirs"), shared = path("shared"), inShared = path("shared/mine");
+    const QString open = path("open"), inOpen = path("open/mine"), group = path("group"), listed = path("listed");
+    for (const QString &d : {own, theirs, inShared, inOpen, group, listed})
+        ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_EQ(::chown(enc(theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    // A sticky folder everyone may add to, as /tmp; one without the sticky bit.
+    ASSERT_EQ(::chmod(enc(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(enc(open).constData(), 0777), 0);
+    for (const QString &d : {inShared, inOpen})
+        ASSERT_EQ(::chmod(enc(d).constData(), 0700), 0);
+    // Writable by a group with no member, which whoever is given it may use.
+    ASSERT_EQ(::chown(enc(group).constData(), 0, nogroup->gr_gid), 0);
+    ASSERT_EQ(::chmod(enc(group).constData(), 0770), 0);
+    ASSERT_EQ(::chmod(enc(listed).constData(), 0700), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rwx"), listed}), 0)
+        << "setfacl (Debian's acl)";
+    // Links to the user's own folder: nobody's, and the user's in the sticky
+    // folder and in the one without the sticky bit.
+    const QString theirLink = path("their-link"), linkInShared = path("shared/link"), linkInOpen = path("open/link");
+    for (const QString &l : {theirLink, linkInShared, linkInOpen})
+        ASSERT_TRUE(QFile::link(own, l));
+    ASSERT_EQ(::lchown(enc(theirLink).constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
     struct THome {
         QString Path;
-        bool Own;
+        TPlaceIs Is;
+        QString Folder; // what decided, where the path names a place
     };
+    const QString notMade = QStringLiteral("/not/made");
     const THome homes[] = {
-        {own, true},
-        {own + QStringLiteral("/not/made"), true},
-        {theirs, false},
-        {theirs + QStringLiteral("/not/made"), false},
-        {QStringLiteral("/"), false},
-        {QStringLiteral("own"), false},
-        {QString(), false},
+        {own, TPlaceIs::Own, own},
+        {own + notMade, TPlaceIs::Own, own},
+        {theirs, TPlaceIs::Foreign, theirs},
+        {theirs + notMade, TPlaceIs::Foreign, theirs},
+        {shared, TPlaceIs::Shared, shared},
+        {shared + notMade, TPlaceIs::Shared, shared},
+        {inShared, TPlaceIs::Own, inShared},
+        {open + notMade, TPlaceIs::Shared, open},
+        {inOpen, TPlaceIs::Shared, inOpen},
+        {group, TPlaceIs::Shared, group},
+        {listed, TPlaceIs::Shared, listed},
+        {theirLink, TPlaceIs::Foreign, theirLink},
+        {theirLink + notMade, TPlaceIs::Foreign, theirLink},
+        {linkInShared, TPlaceIs::Own, linkInShared},
+        {linkInOpen, TPlaceIs::Shared, linkInOpen},
+        {QStringLiteral("/"), TPlaceIs::Own, QStringLiteral("/")},
+        {QStringLiteral("own"), TPlaceIs::Shared, QString()},
+        {QString(), TPlaceIs::Shared, QString()},
     };
-    for (const THome &h : homes)
-        EXPECT_EQ(IsUsersOwnHome(h.Path), h.Own) << h.Path.toStdString();
+    for (const THome &h : homes) {
+        SCOPED_TRACE(h.Path.toStdString());
+        const TPlace place = JudgePlace(h.Path);
+        EXPECT_EQ(place.Is, h.Is);
+        EXPECT_EQ(place.Folder, h.Folder.isEmpty() ? QString() : SlashedFolder(h.Folder));
+        // Whatever lets others change it is named where the folder is the user's or root's.
+        EXPECT_EQ(bool(place.Way), h.Is == TPlaceIs::Shared && !h.Folder.isEmpty());
+        // Root's own root is no home all the same.
+        EXPECT_EQ(IsUsersOwnHome(h.Path), h.Is == TPlaceIs::Own && h.Path != QLatin1String("/"));
+    }
 
     const QByteArray was = qgetenv("HOME");
     const bool wasSet = qEnvironmentVariableIsSet("HOME");
@@ -126,13 +200,14 @@ TEST(UserHome, AHomeAndAPathInItAreJudgedByTheDeepestFolderThere)
         QString Path;
         bool Kept;
     };
-    const QByteArray ownHome = QFile::encodeName(own), theirHome = QFile::encodeName(theirs);
+    const QByteArray ownHome = enc(own), theirHome = enc(theirs), sharedHome = enc(shared);
     const TPath paths[] = {
         {ownHome.constData(), own + QStringLiteral("/Pictures"), true},
         {theirHome.constData(), theirs + QStringLiteral("/Pictures"), false},
         {theirHome.constData(), theirs, false},
         {theirHome.constData(), own + QStringLiteral("/Pictures"), true},
         {theirHome.constData(), theirs + QStringLiteral("-not/Pictures"), true},
+        {sharedHome.constData(), shared + QStringLiteral("/Pictures"), false},
         {nullptr, QStringLiteral("/Pictures"), false},
         {"/", QStringLiteral("/Pictures"), false},
         {"/", own + QStringLiteral("/Pictures"), false},
