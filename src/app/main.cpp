@@ -22,6 +22,10 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // VELMORA_EXIT_AFTER_PAINT: quit once the window has been painted, saying what it
@@ -76,13 +80,60 @@ private:
 
 // How long a restart waits for the program it replaces to end.
 constexpr int kRestartWaitMs = 30000;
+
+// What the libraries' initialisers write on stderr before main, held back
+// until main knows whether they read the environment the program was given
+// from another user's folder (Qt's logging rules, which may turn on every
+// debug message): said then where not, dropped where the program starts
+// anew. Runs before any library's initialiser (the executable's preinit
+// array); nothing but the system's calls here.
+int heldStderr = -1;
+void holdStderr(int, char **, char **)
+{
+    const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int held = ::memfd_create("velmora-stderr", MFD_CLOEXEC);
+    if (saved >= 0 && held >= 0 && ::dup2(held, STDERR_FILENO) == STDERR_FILENO) {
+        heldStderr = saved;
+    } else if (saved >= 0) {
+        ::close(saved);
+    }
+    if (held >= 0)
+        ::close(held);
+}
+[[gnu::section(".preinit_array"), gnu::used]] void (*holdStderrFirst)(int, char **, char **) = holdStderr;
+
+// Stderr back where it was, what was held said there first (Say) or dropped.
+void releaseStderr(bool Say)
+{
+    if (heldStderr < 0)
+        return;
+    char buf[8192];
+    for (off_t at = 0; Say;) {
+        const ssize_t n = ::pread(STDERR_FILENO, buf, sizeof buf, at);
+        if (n <= 0 || ::write(heldStderr, buf, size_t(n)) != n)
+            break;
+        at += n;
+    }
+    ::dup2(heldStderr, STDERR_FILENO);
+    ::close(heldStderr);
+    heldStderr = -1;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // What Qt and its libraries write (settings, caches, the browser
+    // engine's files) is the user's alone, whatever umask the caller had;
+    // the files every user of the program reads get their mode explicitly.
+    ::umask(077);
     // Before any library reads the environment, for this program and the
-    // programs it starts: caches, settings and downloads in the user's own home.
-    TakeUsersOwnHome();
+    // programs it starts: caches, settings and downloads in the user's own
+    // home, nothing in another user's temporary folder. Qt has read its
+    // logging rules already: a change starts the program anew.
+    const bool anew = TakeUsersOwnHomeOnce();
+    releaseStderr(!anew);
+    if (anew)
+        StartAnew(argv);
     AppBrowserSandbox(argc, argv);
     // The report browser shares the window's GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

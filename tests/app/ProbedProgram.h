@@ -177,6 +177,40 @@ inline std::string openAbout(TProbedProgram &P, xkeys::TXKeyboard &K)
     return std::string();
 }
 
+// Tab, at most Max times, until the widget Name has the keys. Empty when
+// so, else what went wrong.
+inline std::string tabTo(TProbedProgram &P, xkeys::TXKeyboard &K, const QString &Name, int Max)
+{
+    for (int n = 0; n < Max && P.keys() != Name; ++n) {
+        type(P, K, Qt::Key_Tab);
+        if (!P.said(QStringLiteral("keys ")))
+            return "Tab moves the keys nowhere";
+    }
+    return P.keys() == Name ? std::string() : "Tab never reaches " + Name.toStdString();
+}
+
+// On the page the viewer shows: Tab to PDF, Enter brings up the save
+// dialog (its name field has the keys), Escape leaves it, the keys are back
+// on PDF, and Tab goes on from there (the Escape's release went to the
+// dialog, gone with its press: until another key, a next Escape as soon
+// counts as held). Qt keeps the dialog's state in its own settings as it
+// goes. Empty when so, else what went wrong.
+inline std::string leavePdfDialog(TProbedProgram &P, xkeys::TXKeyboard &K)
+{
+    if (const std::string tabbed = tabTo(P, K, QStringLiteral("PDFButton"), 12); !tabbed.empty())
+        return tabbed;
+    type(P, K, Qt::Key_Return);
+    if (!P.said(QStringLiteral("keys fileNameEdit")))
+        return "Enter on PDF brings up no save dialog";
+    type(P, K, Qt::Key_Escape);
+    if (!P.said(QStringLiteral("keys PDFButton")))
+        return "Escape does not leave the save dialog";
+    type(P, K, Qt::Key_Tab);
+    if (!P.said(QStringLiteral("keys ")))
+        return "Tab after the dialog moves nothing";
+    return std::string();
+}
+
 // Escape until the main window closes: each screen it has open goes first,
 // then the main window's first Escape shows its toast and the second closes
 // it (again, when the toast went before the second came).

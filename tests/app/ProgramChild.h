@@ -216,6 +216,40 @@ private:
     QByteArray out_, err_;
 };
 
+// Whether this machine lets root mount in a namespace of its own.
+inline bool canMountPrivately()
+{
+    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("mount"),
+                                                         QStringLiteral("--bind"), QStringLiteral("/"), QStringLiteral("/mnt")}) == 0;
+}
+
+// What a child of root's sees in a mount namespace of its own.
+enum TPrivateMount {
+    RootsHomeOnly = 0,
+    PrivateTmp = 1,   // /tmp a memory disk of the child's own
+    ReadOnlyRoot = 2, // the file system's root read-only
+};
+// A wrapper (TProgramChild::setWrapper) that runs the program as root in a
+// mount namespace of its own, where Home, a folder of the test's, stands at
+// root's home of the password database (RootsHome), so that nothing lands in
+// the machine's; Base, the test's folder, stays at its path and writable
+// whatever else the child sees; then Then (strace, say) before the program.
+inline QStringList inPrivateMounts(const QString &Base, const QString &Home, const QString &RootsHome, int Mounts,
+                                   const QStringList &Then = {})
+{
+    QString script = QStringLiteral("set -e; base=$0 home=$1 roots=$2; shift 2; ");
+    if (Mounts & PrivateTmp)
+        script += QStringLiteral("mount --bind \"$base\" /mnt; mount -t tmpfs -o mode=1777 private-tmp /tmp; "
+                                 "mkdir -p \"$base\"; mount --bind /mnt \"$base\"; umount /mnt; ");
+    script += QStringLiteral("mount --bind \"$base\" \"$base\"; mount --bind \"$home\" \"$roots\"; ");
+    if (Mounts & ReadOnlyRoot)
+        script += QStringLiteral("mount -o remount,bind,ro /; ");
+    script += QStringLiteral("exec \"$@\"");
+    return QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"),
+                       QStringLiteral("-c"), script, Base, Home, RootsHome} +
+           Then;
+}
+
 // A program folder for children that run as another user: the program linked
 // into a folder of its own, the program's folders and texts set up in this
 // process (to read what the child says), that folder and the child's home

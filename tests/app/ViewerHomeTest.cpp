@@ -47,13 +47,6 @@ QStringList madeAtRoot(const QString &Log)
     return found;
 }
 
-// Whether this machine lets root mount in a namespace of its own.
-bool canMountPrivately()
-{
-    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("mount"),
-                                                         QStringLiteral("--bind"), QStringLiteral("/"), QStringLiteral("/mnt")}) == 0;
-}
-
 enum class THome { Others, Unset, Root };
 
 } // namespace viewerhome
@@ -65,7 +58,7 @@ TEST(ViewerHome, RootsViewerLeavesNothingOutsideRootsOwnHome)
     const QString rootsHome = root ? QDir::cleanPath(QFile::decodeName(root->pw_dir)) : QString();
     const passwd *nobody = ::getpwnam("nobody");
     if (!apptest::runningAsRoot() || !nobody || rootsHome.isEmpty() || rootsHome == QLatin1String("/") ||
-        QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() || !canMountPrivately())
+        QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty() || !apptest::canMountPrivately())
         GTEST_SKIP() << "needs root with a home, the user nobody, strace and a mount namespace of the test's own";
     testutil::TXServer x;
     if (x.display().isEmpty())
@@ -108,14 +101,11 @@ TEST(ViewerHome, RootsViewerLeavesNothingOutsideRootsOwnHome)
             p.child().setEnv(QStringLiteral("HOME"), QStringLiteral("/"));
         // The test's folder stays writable as the root goes read-only; root's
         // home is the test's; each folder the program makes or tries, noted.
-        p.child().setWrapper({QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"),
-                              QStringLiteral("-c"),
-                              QStringLiteral("mount --bind \"$0\" \"$0\" && mount --bind \"$1\" \"$2\" && "
-                                             "mount -o remount,bind,ro / && shift 2 && exec \"$@\""),
-                              base.path(), ownHome, rootsHome, QStringLiteral("strace"), QStringLiteral("-f"),
-                              QStringLiteral("-qq"), QStringLiteral("--seccomp-bpf"), QStringLiteral("-y"),
-                              QStringLiteral("-e"), QStringLiteral("trace=mkdir,mkdirat"), QStringLiteral("-e"),
-                              QStringLiteral("signal=none"), QStringLiteral("-o"), log});
+        p.child().setWrapper(apptest::inPrivateMounts(
+            base.path(), ownHome, rootsHome, apptest::ReadOnlyRoot,
+            {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("--seccomp-bpf"),
+             QStringLiteral("-y"), QStringLiteral("-e"), QStringLiteral("trace=mkdir,mkdirat"), QStringLiteral("-e"),
+             QStringLiteral("signal=none"), QStringLiteral("-o"), log}));
         p.mark();
         p.child().start();
         ASSERT_TRUE(pointAtWindow(p, keyboard)) << p.story();
