@@ -105,6 +105,16 @@ void AppInit(const QString &BaseDir)
     SweOpen(ephePath);
 }
 
+namespace {
+// The engine's arguments of root's program but the sandbox switch: the
+// caller's, and the flags its environment gave.
+QStringList &engineArguments()
+{
+    static QStringList args;
+    return args;
+}
+} // namespace
+
 void AppBrowserSandbox(int &Argc, char **&Argv)
 {
     // Chromium asks the real user; a set-user-id start has root's powers by
@@ -129,10 +139,25 @@ void AppBrowserSandbox(int &Argc, char **&Argv)
             add(flag.toLocal8Bit());
         qunsetenv(kFlags);
     }
+    // A restart takes them along, flags a restart brought too; the switch
+    // it decides anew.
+    const auto engine = std::find_if(args.cbegin(), args.cend(), [](const char *A) { return qstrcmp(A, "--webEngineArgs") == 0; });
+    engineArguments().clear();
+    for (auto it = engine + 1; it < args.cend(); ++it)
+        if (qstrcmp(*it, "--no-sandbox") != 0)
+            engineArguments() << QString::fromLocal8Bit(*it);
     add("--no-sandbox");
     args.push_back(nullptr);
     Argc = int(args.size()) - 1;
     Argv = args.data();
+}
+
+QStringList AppRestartArguments()
+{
+    QStringList args{QStringLiteral("restart")};
+    if (!engineArguments().isEmpty())
+        args << QStringLiteral("--webEngineArgs") << engineArguments();
+    return args;
 }
 
 void AppInitBrowser()

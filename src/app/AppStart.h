@@ -23,6 +23,11 @@ void AppInit(const QString &BaseDir = QString());
 // the program itself at a restart) inherit; a restart decides anew. Argc and
 // Argv, the application's, before the QApplication is made.
 void AppBrowserSandbox(int &Argc, char **&Argv);
+// The arguments of the program's restart: "restart", and root's program's
+// engine arguments (those the caller gave, those AppBrowserSandbox took from
+// the environment), never through the environment; the sandbox switch the
+// restarted program decides anew.
+QStringList AppRestartArguments();
 // The browser's default profile (its cache in memory): the language list.
 // Starts the browser engine, so it runs before the first report viewer, once.
 void AppInitBrowser();

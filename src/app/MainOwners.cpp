@@ -118,7 +118,7 @@ void TMainForm::MessageDlgFrameClose(TVadFrame *)
         if (result == mrOk) {
             // The program itself, started directly: no shell, no command line to parse.
             if (StartDetached)
-                StartDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("restart")});
+                StartDetached(QCoreApplication::applicationFilePath(), AppRestartArguments());
             close();
         }
         break;

@@ -1,19 +1,25 @@
-// The program's start: every chart control registered by its class name, and
-// something painted on screen before a long upkeep of an older records file.
+// The program's start: every chart control registered by its class name,
+// something painted on screen before a long upkeep of an older records file,
+// and root's arguments to the browser engine.
 #include "ShellTestEnv.h"
 
+#include "app/AppStart.h"
 #include "app/MainForm.h"
 #include "core/DBBir.h"
 #include "core/Soft.h"
 #include "core/VadDB.h"
 #include "ui/Objects.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtGui/QWindow>
 #include <QtSql/QSqlQuery>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <vector>
 
 TEST(AppStart, ChartControlsRegisteredByName)
 {
@@ -90,4 +96,55 @@ TEST(AppStart, SomethingIsPaintedBeforeAnOlderRecordsFileIsLaidOutAnew)
     form->show();
     EXPECT_TRUE(QTest::qWaitFor([] { return !startWaitShown(); }, 30000));
     EXPECT_EQ(DidIriz1->VadDB->BirRecordCount(), 30);
+}
+
+// Root's program: its arguments to the browser engine as the start makes
+// them (the caller's, the flags its environment gave, the sandbox switch
+// last) and those its restart is given: the engine's arguments but the
+// switch, which the restarted program adds anew, so that a restart of a
+// restart keeps the flags too; the environment keeps none of them.
+TEST(AppStart, RootsEngineArgumentsGoToItsRestartWithoutTheSwitch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the switch is root's program's alone";
+    constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const QByteArray was = qgetenv(kFlags);
+    const bool wasSet = qEnvironmentVariableIsSet(kFlags);
+    const auto restore = qScopeGuard([&] { wasSet ? qputenv(kFlags, was) : qunsetenv(kFlags); });
+    struct TCase {
+        const char *What;
+        const char *Args;  // the program's own after its name
+        const char *Flags; // nullptr: unset
+        const char *Engine;
+        const char *Restart;
+    };
+    const TCase cases[] = {
+        {"nothing of the engine's", "", nullptr, "--webEngineArgs --no-sandbox", "restart"},
+        {"the caller's flags", "", "--disable-gpu --disable-pinch", "--webEngineArgs --disable-gpu --disable-pinch --no-sandbox",
+         "restart --webEngineArgs --disable-gpu --disable-pinch"},
+        {"a restart that brought them", "restart --webEngineArgs --disable-gpu", nullptr,
+         "restart --webEngineArgs --disable-gpu --no-sandbox", "restart --webEngineArgs --disable-gpu"},
+        {"the caller's own arguments and switch, and flags", "--webEngineArgs --no-sandbox --x", "--y",
+         "--webEngineArgs --no-sandbox --x --y --no-sandbox", "restart --webEngineArgs --x --y"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Flags ? qputenv(kFlags, c.Flags) : qunsetenv(kFlags);
+        QList<QByteArray> given{"velmora"};
+        given << QByteArray(c.Args).split(' ');
+        given.removeAll(QByteArray());
+        std::vector<char *> argv;
+        for (QByteArray &a : given)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = int(given.size());
+        char **args = argv.data();
+        AppBrowserSandbox(argc, args);
+        QStringList engine;
+        for (int i = 1; i < argc; ++i)
+            engine << QString::fromLocal8Bit(args[i]);
+        EXPECT_EQ(engine.join(u' '), QLatin1String(c.Engine));
+        EXPECT_EQ(AppRestartArguments().join(u' '), QLatin1String(c.Restart));
+        EXPECT_FALSE(qEnvironmentVariableIsSet(kFlags));
+    }
 }

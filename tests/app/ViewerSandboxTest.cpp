@@ -41,13 +41,8 @@ std::string openReport(TProbedProgram &P, xkeys::TXKeyboard &K)
         return "Enter on the module list opens no records screen";
     // Round the screen's controls until the list has the keys.
     // The list of persons is the screen's one list widget.
-    for (int n = 0; n < 30 && P.keys() != QLatin1String("QListWidget"); ++n) {
-        type(P, K, Qt::Key_Tab);
-        if (!P.said(QStringLiteral("keys ")))
-            return "Tab moves the keys nowhere";
-    }
-    if (P.keys() != QLatin1String("QListWidget"))
-        return "Tab never reaches the list of persons";
+    if (const std::string tabbed = tabTo(P, K, QStringLiteral("QListWidget"), 30); !tabbed.empty())
+        return tabbed;
     type(P, K, Qt::Key_Return);
     QString page;
     if (!P.said(QStringLiteral("page ok "), &page) || page.contains(QLatin1String("/about.htm")))
@@ -255,18 +250,33 @@ TEST_F(ViewerSandbox, AnotherUsersViewerKeepsTheSandbox)
 }
 
 // Root's program restarts itself (the interface's language changed in the
-// options), before any report and after the About page: the program the
-// restart starts has no switch of the browser engine's in its environment,
-// takes the switch as its own, draws the About page, and closes by Escape.
+// options), before any report and after the About page, and with the
+// caller's engine flags: the program the restart starts has no switch nor
+// flag of the browser engine's in its environment, has the flags the first
+// one took as its arguments and no switch among them, takes the switch as
+// its own, draws the About page, and closes by Escape.
 TEST_F(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
 {
-    for (const bool aboutFirst : {false, true}) {
-        SCOPED_TRACE(aboutFirst ? "after the About page" : "before any report");
+    struct TCase {
+        const char *What;
+        bool AboutFirst;
+        const char *Flags; // the caller's QTWEBENGINE_CHROMIUM_FLAGS; none: unset
+    };
+    const TCase cases[] = {
+        {"before any report", false, nullptr},
+        {"after the About page", true, nullptr},
+        {"with the caller's engine flags", false, "--disable-gpu --disable-pinch"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        const bool aboutFirst = c.AboutFirst;
         QTemporaryDir base, home;
         const QString program = programIn(base.path());
         TProbedProgram p(program, home.path(), x->display(), false);
         // The interface in Traditional Chinese, whatever the runner's locale.
         p.child().setEnv(QStringLiteral("LC_ALL"), QStringLiteral("zh_TW.UTF-8"));
+        if (c.Flags)
+            p.child().setEnv(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QLatin1String(c.Flags));
         p.mark();
         p.child().start();
         ASSERT_TRUE(pointAtWindow(p, *keyboard)) << p.story();
@@ -285,6 +295,9 @@ TEST_F(ViewerSandbox, RootsRestartStartsWithoutTheSwitchAndTakesItAsItsOwn)
             << "no program was started for the restart\n" << p.story();
         p.follow(restarted);
         EXPECT_EQ(switchesIn(startEnvironment(restarted)), "") << "the restart's environment";
+        // The flags as the engine's arguments; the switch is the restarted program's to add.
+        const QByteArray engineArgs = c.Flags ? QByteArray(" --webEngineArgs ") + c.Flags : QByteArray();
+        EXPECT_EQ(commandLine(restarted), QFile::encodeName(program) + "/velmora restart" + engineArgs + ' ');
 
         // The restarted program, root's: its own window, its About page drawn
         // by a process outside the sandbox.
