@@ -110,7 +110,16 @@ TEST(AppStart, RootsEngineArgumentsGoToItsRestartWithoutTheSwitch)
     constexpr char kFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
     const QByteArray was = qgetenv(kFlags);
     const bool wasSet = qEnvironmentVariableIsSet(kFlags);
-    const auto restore = qScopeGuard([&] { wasSet ? qputenv(kFlags, was) : qunsetenv(kFlags); });
+    const auto restore = qScopeGuard([&] {
+        // The process's own start again: no engine arguments for a restart.
+        qunsetenv(kFlags);
+        char name[] = "velmora";
+        char *plain[] = {name, nullptr};
+        int n = 1;
+        char **p = plain;
+        AppBrowserSandbox(n, p);
+        wasSet ? qputenv(kFlags, was) : qunsetenv(kFlags);
+    });
     struct TCase {
         const char *What;
         const char *Args;  // the program's own after its name
