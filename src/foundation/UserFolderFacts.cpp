@@ -286,7 +286,7 @@ TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
     // everyone may add to (as /tmp) is no one's home.
     const TPlace home = JudgePlace(In.Place.Home);
     const bool usersOpen = home.Owner == f.User && home.Way && !home.Link && !(home.Way.Adds && home.Way.Sticky);
-    if ((IsUsersOwnHome(In.Place.Home) || (usersOpen && QDir::cleanPath(In.Place.Home) != QStringLiteral("/"))) &&
+    if ((home.Is == TPlaceIs::Own || usersOpen) && QDir::cleanPath(In.Place.Home) != QStringLiteral("/") &&
         !In.Place.Data.isEmpty()) {
         f.Data = SlashedFolder(In.Place.Data);
     } else if (!home.Folder.isEmpty() && home.Owner != f.User && !home.Way) {
