@@ -22,6 +22,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QAbstractItemView>
@@ -162,8 +163,13 @@ public:
 QWidget *keyTarget()
 {
     QWidget *top = QApplication::activePopupWidget();
-    if (!top)
+    if (!top) {
         top = QApplication::activeModalWidget();
+        // A dialog the server does not show yet takes no key, nor does the
+        // window it blocks.
+        if (top && !(top->windowHandle() && top->windowHandle()->isExposed()))
+            return nullptr;
+    }
     if (!top)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->inherits("QMainWindow"))
