@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,17 +353,20 @@ zip_t *createZipAt(int DirFd, const QByteArray &Name, int &Err, int &SysError)
 // A journal or log whose owner could not have written Db (DBSideTakenFrom,
 // judged on the file opened) fails the copy; with LeftOut it is left out as
 // the records' open leaves it out, and its suffix and what it is (looked at
-// without reading it where it cannot be read) go there.
+// without reading it where it cannot be read) go there, as do a journal or
+// log that is no regular file (a link, a pipe: never opened) and such an
+// index of a log (-shm), which holds nothing the records need.
 bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, const QString &Copy, int &WriteError,
                    QList<std::pair<QByteArray, struct stat>> *LeftOut = nullptr)
 {
     WriteError = 0;
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
-    for (const char *side : {"-journal", "-wal"}) {
-        if (!ok)
+    for (const char *side : {"-journal", "-wal", "-shm"}) {
+        const bool index = std::strcmp(side, "-shm") == 0;
+        if (!ok || (index && !LeftOut))
             break;
-        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
+        const TFolderFile f = index ? TFolderFile() : TFolderFile(DirFd, Name + side, TTrust::AnyFile);
         if (f.IsOpen() && DBSideTakenFrom(f.Stat(), Db.Stat())) {
             ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
             continue;
@@ -373,11 +377,15 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
             continue;
         }
         struct stat st {};
-        const bool regular = f.IsOpen() ? (st = f.Stat(), true)
-                                        : ::fstatat(DirFd, QByteArray(Name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                              S_ISREG(st.st_mode);
-        if (regular && !DBSideTakenFrom(st, Db.Stat()))
-            *LeftOut << std::pair{QByteArray(side), st};
+        if (f.IsOpen())
+            st = f.Stat();
+        else if (::fstatat(DirFd, QByteArray(Name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // One of the records' own that cannot be opened, or their log's
+        // index, which SQLite makes anew: the copy goes on without it.
+        if (S_ISREG(st.st_mode) && DBSideTakenFrom(st, Db.Stat()))
+            continue;
+        *LeftOut << std::pair{QByteArray(side), st};
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -1140,7 +1148,8 @@ namespace {
 // settled there, then checked. The file itself is only read (it may lie on
 // media that takes no writes, or be the user's other set of records).
 // LeftOut (an import's): a journal or log beside Db whose owner could not
-// have written Db is left out and listed there, where a restore fails on it.
+// have written Db, and what else beside it is not taken, is left out and
+// listed there, where a restore fails on it.
 using TSidesLeftOut = QList<std::pair<QByteArray, struct stat>>;
 bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, const TRestoreFolder &Staging,
                       const QString &Target, TBackupType Type, QString &Error, TSidesLeftOut *LeftOut = nullptr)
@@ -1336,8 +1345,13 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const
             Error += u'\n' + notice;
         return nullptr;
     }
+    using TWhy = TImportStaging::TLeftOut::TWhy;
     for (const auto &[side, st] : leftOut)
-        staged->LeaveOut({From.Shown(Name + QFile::decodeName(side)), UserName(st.st_uid), st.st_nlink != 1});
+        staged->LeaveOut({From.Shown(Name + QFile::decodeName(side)), UserName(st.st_uid),
+                          !S_ISREG(st.st_mode) ? TWhy::NotFile
+                          : side == "-shm"     ? TWhy::Index
+                          : st.st_nlink != 1   ? TWhy::SecondName
+                                               : TWhy::Foreign});
     if (Notice)
         *Notice = notice;
     return staged;

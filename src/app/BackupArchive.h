@@ -207,7 +207,9 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
 // Records, opened as Name in From, copied with the journal and log beside it
 // into the import's own folder in Doc, settled there (a hot journal rolled
 // back in the copy) and checked as an exchange file is, then handed over as
-// one. Records and its side files are only read.
+// one. Records and its side files are only read. What beside Records is
+// left out (another user's journal, log or index of a log, a link or a pipe
+// at a side file's name) is named with its owner in the staging's words.
 std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const QString &Name,
                                                       const TFolderFile &Records, const TFolder &Doc, QString &Error,
                                                       QString *Notice = nullptr);
