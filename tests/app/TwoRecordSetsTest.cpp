@@ -553,6 +553,90 @@ TEST_F(AppTwoRecordSets, WhatBesideTheOtherSetIsNotItsOwnIsLeftOutAndNamed)
     f->Close();
 }
 
+// The user's other records damaged since they were last saved (a page of the
+// persons' table overwritten, the schema's page overwritten past the file's
+// head, the head itself): the import calls them the user's other records,
+// damaged, naming the file, and says what is wrong in the interface's words
+// in each language, never SQLite's own text; nothing is imported and the
+// other set stays as it was.
+TEST_F(AppTwoRecordSets, DamagedOtherRecordsAreCalledSoInTheUsersWords)
+{
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    const QByteArray good = readFile(other);
+    ASSERT_GT(good.size(), 4096);
+    // The file's page size and the persons' table's first page.
+    int pageSize = 0, birPage = 0;
+    {
+        TSQLDB conn(QStringLiteral("OtherPages"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Bir'")) && q.next());
+        birPage = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    ASSERT_GT(birPage, 1);
+    const auto overwritten = [&good](qsizetype At, qsizetype Size) {
+        QByteArray b = good;
+        for (qsizetype i = At; i < At + Size && i < b.size(); ++i)
+            b[i] = char(0xA5 ^ (i & 0x3F));
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a page of the persons' table", overwritten(qsizetype(birPage - 1) * pageSize, pageSize), "DBSaysPages"},
+        {"the schema's page past the head", overwritten(100, pageSize - 100), "DBSaysPages"},
+        {"the head", overwritten(0, 100), "DBSaysNotDatabase"},
+    };
+    const int persons = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    const int was = VadLang->LangID();
+    const auto back = qScopeGuard([&] { soft->UpdateLangID(was); });
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::writeFile(other, c.bytes));
+        const auto before = folderDigest(otherDocs);
+        for (const int lang : {0, 1, 3}) {
+            SCOPED_TRACE(lang);
+            soft->UpdateLangID(lang);
+            auto f = recordsScreen();
+            ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
+            TBackupFrame *b = f->BackupFrame;
+            ASSERT_EQ(b->RestoreFileListView->currentItem()->text(),
+                      VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)}));
+            QString asked;
+            answerByKeys(true, asked);
+            ASSERT_NO_FATAL_FAILURE(okByKeys(*b));
+            ASSERT_TRUE(testutil::waitFor([b] { return b->MessageBoxFrame && b->MessageBoxFrame->isVisible(); }))
+                << "the import says nothing";
+            const QString said = b->MessageBoxFrame->CaptionLabel->text();
+            const QString expected = Translate(QStringLiteral("ImportError")) + u'\n' +
+                                     VadFormat(Translate(QStringLiteral("OtherRecordsDamaged")),
+                                               {shown(other), Translate(QLatin1String(c.says))});
+            EXPECT_EQ(said.toStdString(), expected.toStdString());
+            for (const char *sqlite : {"malformed", "btree", "***", "error code", "not a database", "integrity"})
+                EXPECT_FALSE(said.contains(QLatin1String(sqlite), Qt::CaseInsensitive)) << said.toStdString();
+            key(Qt::Key_Return);
+            ASSERT_TRUE(testutil::waitFor([b] { return !b->MessageBoxFrame->isVisible(); }));
+            QTest::keyClick(b->RestoreFileListView, Qt::Key_Escape);
+            ASSERT_TRUE(testutil::waitDetached(b));
+            f->Close();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), persons);
+            EXPECT_EQ(folderDigest(otherDocs), before);
+            EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
+        }
+    }
+}
+
 // The import's list of a user with two sets: the other set of records is
 // offered to import but never to delete (刪除 is off while it is chosen, so
 // Tab passes from it to ✓); the user's own archives of both backup folders
