@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,17 +353,20 @@ zip_t *createZipAt(int DirFd, const QByteArray &Name, int &Err, int &SysError)
 // A journal or log whose owner could not have written Db (DBSideTakenFrom,
 // judged on the file opened) fails the copy; with LeftOut it is left out as
 // the records' open leaves it out, and its suffix and what it is (looked at
-// without reading it where it cannot be read) go there.
+// without reading it where it cannot be read) go there, as do a journal or
+// log that is no regular file (a link, a pipe: never opened) and such an
+// index of a log (-shm), which holds nothing the records need.
 bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, const QString &Copy, int &WriteError,
                    QList<std::pair<QByteArray, struct stat>> *LeftOut = nullptr)
 {
     WriteError = 0;
     RemoveDB(Copy);
     bool ok = CopyFdToNewFile(Db.Fd(), Copy, &WriteError);
-    for (const char *side : {"-journal", "-wal"}) {
-        if (!ok)
+    for (const char *side : {"-journal", "-wal", "-shm"}) {
+        const bool index = std::strcmp(side, "-shm") == 0;
+        if (!ok || (index && !LeftOut))
             break;
-        const TFolderFile f(DirFd, Name + side, TTrust::AnyFile);
+        const TFolderFile f = index ? TFolderFile() : TFolderFile(DirFd, Name + side, TTrust::AnyFile);
         if (f.IsOpen() && DBSideTakenFrom(f.Stat(), Db.Stat())) {
             ok = CopyFdToNewFile(f.Fd(), Copy + QLatin1String(side), &WriteError);
             continue;
@@ -373,11 +377,15 @@ bool settledCopyOf(const TFolderFile &Db, int DirFd, const QByteArray &Name, con
             continue;
         }
         struct stat st {};
-        const bool regular = f.IsOpen() ? (st = f.Stat(), true)
-                                        : ::fstatat(DirFd, QByteArray(Name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                              S_ISREG(st.st_mode);
-        if (regular && !DBSideTakenFrom(st, Db.Stat()))
-            *LeftOut << std::pair{QByteArray(side), st};
+        if (f.IsOpen())
+            st = f.Stat();
+        else if (::fstatat(DirFd, QByteArray(Name + side).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // One of the records' own that cannot be opened, or their log's
+        // index, which SQLite makes anew: the copy goes on without it.
+        if (S_ISREG(st.st_mode) && DBSideTakenFrom(st, Db.Stat()))
+            continue;
+        *LeftOut << std::pair{QByteArray(side), st};
     }
     ok = ok && SettleDB(Copy);
     if (!ok)
@@ -1118,16 +1126,20 @@ bool IsUnsafeEntryName(const QString &Name)
     return false;
 }
 
-TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QString &Error, QDeadlineTimer Deadline)
+TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QString &Error, QDeadlineTimer Deadline,
+                                  const TShownName &OtherSet)
 {
     QString detail;
     const TOutsideCheck r = CheckOutsideDB(FileName, Kind, Deadline, detail);
+    const bool damaged = r == TOutsideCheck::Damaged || r == TOutsideCheck::Unreadable;
     if (r == TOutsideCheck::ForeignSchema)
         Error = Translate(QStringLiteral("OutsideDBForeign")) + QStringLiteral(" (") + detail + u')';
     else if (r == TOutsideCheck::TimedOut)
         Error = Translate(QStringLiteral("OutsideDBTimeOut"));
+    else if (damaged && !OtherSet.IsEmpty())
+        Error = VadFormat(Translate(QStringLiteral("OtherRecordsDamaged")), {OtherSet.Words(), DamageWords(detail)});
     else if (r == TOutsideCheck::Damaged)
-        Error = VadFormat(Translate(QStringLiteral("RestoreDamaged")), {detail});
+        Error = VadFormat(Translate(QStringLiteral("RestoreDamaged")), {DamageWords(detail)});
     else if (r != TOutsideCheck::Ok)
         Error = Translate(QStringLiteral("RestoreNotBackup"));
     return r;
@@ -1139,16 +1151,28 @@ namespace {
 // staged as Target: copied with what a killed writer left beside it and
 // settled there, then checked. The file itself is only read (it may lie on
 // media that takes no writes, or be the user's other set of records).
-// LeftOut (an import's): a journal or log beside Db whose owner could not
-// have written Db is left out and listed there, where a restore fails on it.
+// Other (an import of the user's other set): a journal or log beside Db
+// whose owner could not have written Db, and what else beside it is not
+// taken, is left out and listed there, where a restore fails on it; a Db that
+// cannot be taken is called the other records, damaged.
 using TSidesLeftOut = QList<std::pair<QByteArray, struct stat>>;
+struct TOtherSetCopy {
+    TShownName Records;
+    TSidesLeftOut LeftOut;
+};
 bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, const TRestoreFolder &Staging,
-                      const QString &Target, TBackupType Type, QString &Error, TSidesLeftOut *LeftOut = nullptr)
+                      const QString &Target, TBackupType Type, QString &Error, TOtherSetCopy *Other = nullptr)
 {
+    const auto damaged = [&](const char *Says) {
+        Error = VadFormat(Translate(QStringLiteral("OtherRecordsDamaged")), {Other->Records.Words(), Translate(QLatin1String(Says))});
+    };
     const QByteArray name = QFile::encodeName(Name);
     const qint64 size = Db.Size();
     if (size > BackupMaxDatabaseBytes) {
-        Error = Translate(QStringLiteral("RestoreNotBackup"));
+        if (Other)
+            damaged("DBSaysTooLarge");
+        else
+            Error = Translate(QStringLiteral("RestoreNotBackup"));
         return false;
     }
     qint64 sides = 0;
@@ -1160,13 +1184,19 @@ bool stageRecordsFile(const TFolderFile &Db, int DirFd, const QString &Name, con
     if (!restoreFits(Staging.At(), size + sides, Error, Type))
         return false;
     int writeError = 0;
-    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError, LeftOut)) {
-        Error = writeError ? cannotWrite(Staging.Shown(Target).Words(), writeError)
-                           : VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
+    if (!settledCopyOf(Db, DirFd, name, Staging.At() + Target, writeError, Other ? &Other->LeftOut : nullptr)) {
+        if (writeError)
+            Error = cannotWrite(Staging.Shown(Target).Words(), writeError);
+        else if (Other)
+            damaged("DBSaysUnreadable");
+        else
+            Error = VadFormat(Translate(QStringLiteral("RestoreBadFile")), {Name});
         return false;
     }
-    // A database whose schema is not the program's says so; anything else is no backup.
-    return CheckBackupDatabase(Staging.At() + Target, TOutsideKind::Records, Error) == TOutsideCheck::Ok;
+    // A database whose schema is not the program's says so; anything else is
+    // no backup, or the other records damaged.
+    return CheckBackupDatabase(Staging.At() + Target, TOutsideKind::Records, Error, QDeadlineTimer(OutsideDBTimeLimitMs),
+                               Other ? Other->Records : TShownName()) == TOutsideCheck::Ok;
 }
 
 // RestoreBackupArchive; Aside: where another user's folder at the staging
@@ -1329,15 +1359,20 @@ std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const
         return nullptr;
     }
     auto staged = std::make_unique<TImportStaging>(std::move(staging), true);
-    TSidesLeftOut leftOut;
+    TOtherSetCopy other{From.Shown(Name), {}};
     if (!stageRecordsFile(Records, From.Fd(), Name, staged->Folder(), kBackupExport, TBackupType::Import, Error,
-                          &leftOut)) {
+                          &other)) {
         if (!notice.isEmpty())
             Error += u'\n' + notice;
         return nullptr;
     }
-    for (const auto &[side, st] : leftOut)
-        staged->LeaveOut({From.Shown(Name + QFile::decodeName(side)), UserName(st.st_uid), st.st_nlink != 1});
+    using TWhy = TImportStaging::TLeftOut::TWhy;
+    for (const auto &[side, st] : other.LeftOut)
+        staged->LeaveOut({From.Shown(Name + QFile::decodeName(side)), UserName(st.st_uid),
+                          !S_ISREG(st.st_mode) ? TWhy::NotFile
+                          : side == "-shm"     ? TWhy::Index
+                          : st.st_nlink != 1   ? TWhy::SecondName
+                                               : TWhy::Foreign});
     if (Notice)
         *Notice = notice;
     return staged;

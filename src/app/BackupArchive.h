@@ -207,13 +207,21 @@ std::unique_ptr<TImportStaging> ExtractExportArchive(const QString &File, const 
 // Records, opened as Name in From, copied with the journal and log beside it
 // into the import's own folder in Doc, settled there (a hot journal rolled
 // back in the copy) and checked as an exchange file is, then handed over as
-// one. Records and its side files are only read.
+// one. Records and its side files are only read. What beside Records is
+// left out (another user's journal, log or index of a log, a link or a pipe
+// at a side file's name) is named with its owner in the staging's words; where
+// Records fail the check, Error calls them the user's other records,
+// damaged, in the user's words.
 std::unique_ptr<TImportStaging> StageRecordsForImport(const TFolder &From, const QString &Name,
                                                       const TFolderFile &Records, const TFolder &Doc, QString &Error,
                                                       QString *Notice = nullptr);
 
 // Whether FileName is a database of Kind that may be taken in (CheckOutsideDB
 // within Deadline); Error says why not, in the interface language when its
-// schema is not the program's or the time ran out.
+// schema is not the program's, the time ran out or it is damaged (what
+// SQLite found, in the user's words). OtherSet: FileName is a copy of the
+// user's other records, shown so: one that cannot be read or fails the
+// check is called those records, damaged.
 TOutsideCheck CheckBackupDatabase(const QString &FileName, TOutsideKind Kind, QString &Error,
-                                  QDeadlineTimer Deadline = QDeadlineTimer(OutsideDBTimeLimitMs));
+                                  QDeadlineTimer Deadline = QDeadlineTimer(OutsideDBTimeLimitMs),
+                                  const TShownName &OtherSet = TShownName());

@@ -663,11 +663,12 @@ QString TImportStaging::File() const { return FFolder.At() + QLatin1String(kExch
 
 QString TImportStaging::LeftOutWords() const
 {
+    // The words for each reason, which name the file and its owner.
+    static constexpr const char *kWords[] = {"ImportSideForeign", "ImportSideSecondName", "ImportSideNotFile",
+                                             "ImportSideIndex"};
     QStringList words;
     for (const TLeftOut &side : FLeftOut)
-        words << (side.SecondName
-                      ? VadFormat(Translate(QStringLiteral("ImportSideSecondName")), {side.File.Words()})
-                      : VadFormat(Translate(QStringLiteral("ImportSideForeign")), {side.File.Words(), side.Owner}));
+        words << VadFormat(Translate(QLatin1String(kWords[int(side.Why)])), {side.File.Words(), side.Owner});
     return words.join(u'\n');
 }
 

@@ -66,13 +66,15 @@ public:
     QString File() const;
     bool OtherSet() const { return FOtherSet; }
 
-    // A journal or log beside the other set that its owner could not have
-    // written there (another user's, or one with a second name): left out
-    // of the copy, as the records' open leaves it out.
+    // What beside the other set its copy left out, with its owner: a
+    // journal or log its owner could not have written there (another
+    // user's, or one with a second name), as the records' open leaves it
+    // out; one that is no regular file; such a user's index of a log.
     struct TLeftOut {
+        enum class TWhy { Foreign, SecondName, NotFile, Index };
         TShownName File;
         QString Owner;
-        bool SecondName = false;
+        TWhy Why = TWhy::Foreign;
     };
     void LeaveOut(const TLeftOut &Side) { FLeftOut << Side; }
     // What was left out, in the interface's words; empty when nothing was.

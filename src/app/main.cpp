@@ -157,6 +157,8 @@ int main(int argc, char **argv)
         AppDone();
         return 0;
     }
+    // What an earlier version left readable by others, wherever the folder lies.
+    KeepUsersFilesPrivate();
     // What writes and backups of this program that were killed left in its
     // own folders: only its own marked work folders, never a look-alike. A
     // backup written elsewhere sweeps that folder when it writes there.

@@ -6,6 +6,7 @@
 
 #include "core/DBBir.h"
 #include "core/DBFiles.h"
+#include "foundation/Lang.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -372,4 +373,31 @@ TOutsideCheck CheckOutsideDB(const QString &File, TOutsideKind Kind, QDeadlineTi
         r = TOutsideCheck::TimedOut;
     probe.Database().close();
     return r;
+}
+
+namespace {
+// What SQLite's check and its errors say of a damaged file, and the words
+// for it; the first that Detail holds (in any case) says it.
+struct TDamageSaid {
+    const char *Says;
+    const char *Key;
+};
+constexpr TDamageSaid kDamageSaid[] = {
+    {"index", "DBSaysIndex"}, // "row 3 missing from index", "wrong # of entries in index"
+    {"not a database", "DBSaysNotDatabase"},
+    {"malformed", "DBSaysPages"}, // "database disk image is malformed"
+    {"page", "DBSaysPages"},      // "Page 4: btreeInitPage() returns error code 11", "Tree 2 page 2 cell 0"
+    {"freelist", "DBSaysPages"},
+    {"cannot read", "DBSaysUnreadable"},
+    {"i/o error", "DBSaysUnreadable"},
+    {"rolled back", "DBSaysJournal"},
+};
+} // namespace
+
+QString DamageWords(const QString &Detail)
+{
+    for (const TDamageSaid &d : kDamageSaid)
+        if (Detail.contains(QLatin1String(d.Says), Qt::CaseInsensitive))
+            return Translate(QLatin1String(d.Key));
+    return Translate(QStringLiteral("DBSaysDamaged"));
 }

@@ -56,3 +56,7 @@ private:
 // schema as above, the main table (Bir, Word with iUnicode) and, for the word
 // base, at least one word. Detail says what was found wrong.
 TOutsideCheck CheckOutsideDB(const QString &File, TOutsideKind Kind, QDeadlineTimer Deadline, QString &Detail);
+// What Detail (CheckOutsideDB's, SQLite's own words among it) says is wrong
+// with a file that is Unreadable or Damaged, in the interface's words: no
+// text of SQLite's is ever shown as it is.
+QString DamageWords(const QString &Detail);

@@ -52,7 +52,7 @@ const QStringList kNoteKeys{QStringLiteral("RestoreFinished"),         QStringLi
                             QStringLiteral("RestoreKeptPutBack"),      QStringLiteral("RestoreFilesWait"),
                             QStringLiteral("RestoreStagedWait"),       QStringLiteral("DBSideFileAside"),
                             QStringLiteral("WorkFolderAside"),         QStringLiteral("WorkNameAside"),
-                            QStringLiteral("RestoreOthersWait")};
+                            QStringLiteral("RestoreOthersWait"),       QStringLiteral("ForeignNameAside")};
 const QStringList kPathNoteKeys{QStringLiteral("RestoreJournalSetAside"), QStringLiteral("RestoreJournalUnreadable"),
                                 QStringLiteral("RestoreFilesWait"), QStringLiteral("RestoreStagedWait"),
                                 QStringLiteral("RestoreOthersWait")};
@@ -897,12 +897,26 @@ QString noteText(const TRestoreNote &N)
     return VadFormat(Translate(N.Key), args.data(), int(args.size()));
 }
 
+// Another user's entry at Path, a name of the program's: renamed as
+// itself, and the note that names it, its owner and where it went; none (no
+// key) when it stays.
+TRestoreNote setAsideForeign(const QString &Path)
+{
+    const QString owner = ownerAt(Path);
+    const QString aside = SetAsideAsItself(Path);
+    if (aside.isEmpty())
+        return {};
+    return {QStringLiteral("ForeignNameAside"), {native(Path), owner, native(aside)}};
+}
+
 // What stands at a work folder's name and is not the program's (Found: a
-// folder of another user's or without the program's mark, a file) is none
-// of the program's work: renamed as itself beside it, never looked into. The
-// note that says where; none (no key) when it stays.
+// folder of another user's or without the program's mark, a file, another
+// user's link) is none of the program's work: renamed as itself beside it,
+// never looked into. The note that says where; none (no key) when it stays.
 TRestoreNote setAsideWorkName(const QString &DocDir, const QString &Name, TFound Found)
 {
+    if (Found != TFound::Foreign && othersAt(DocDir + Name))
+        return setAsideForeign(DocDir + Name);
     const QString aside = SetAsideAsItself(DocDir + Name);
     if (aside.isEmpty())
         return {};
@@ -919,13 +933,13 @@ void setAsideNoted(const QString &DocDir, const QString &Name, TFound Found)
 }
 
 // At a start, a work folder's name a killed run may have left: the program's
-// own folder goes with all in it, a link as itself; anything else is set
-// aside, noted.
+// own folder goes with all in it, the user's link as itself; anything else
+// (another user's link too) is set aside, noted.
 void sweepWorkName(const QString &DocDir, const QString &Name)
 {
     TRestoreFolder found;
     found.Open(DocDir, Name);
-    if (found.Found() == TFound::Mine || found.Found() == TFound::Link)
+    if (found.Found() == TFound::Mine || (found.Found() == TFound::Link && !othersAt(DocDir + Name)))
         found.Remove();
     else if (found.Found() != TFound::None)
         setAsideNoted(DocDir, Name, found.Found());
@@ -954,7 +968,8 @@ bool cutWriteOf(const QByteArray &Text, bool Journal)
 // beside the journal and the note ("<name>.XXXXXX"), where they hold nothing
 // but the start of one (anything else at such a name is set aside, noted);
 // an import's staging folder and its exchange file (a copy out of an archive
-// that lives only until the import has read it).
+// that lives only until the import has read it): the user's own; another
+// user's entry there is set aside, noted.
 void removeTemporaries(const QString &DocDir)
 {
     const TFolder docs = FolderAt(DocDir);
@@ -975,7 +990,28 @@ void removeTemporaries(const QString &DocDir)
     setAsideOthers(RestoreJournalFile(DocDir));
     setAsideOthers(noteFile(DocDir));
     sweepWorkName(DocDir, QLatin1String(ImportStagingName));
-    RemoveDB(ImportExchangeFile(DocDir));
+    // Another user's file at the exchange file's names is none of the user's
+    // exports: set aside and said, never removed.
+    const QString exchange = ImportExchangeFile(DocDir);
+    QList<TRestoreNote> aside;
+    bool foreignStays = false;
+    for (const QString &f : QStringList{exchange} + DBSideFiles(exchange)) {
+        if (!othersAt(f))
+            continue;
+        const TRestoreNote note = setAsideForeign(f);
+        if (note.Key.isEmpty())
+            foreignStays = true;
+        else
+            aside << note;
+    }
+    if (!aside.isEmpty())
+        addNotes(DocDir, aside);
+    if (!foreignStays)
+        RemoveDB(exchange);
+    else
+        for (const QString &f : QStringList{exchange} + DBSideFiles(exchange))
+            if (mineAt(f))
+                RemoveRestoreEntry(f);
 }
 
 } // namespace
@@ -1305,7 +1341,9 @@ void RecoverRestore(const QString &Doc, const TRestoreFileCheck &CheckFile, cons
     for (auto [folder, name] : {std::pair{&f.Staging, RestoreStagingName}, std::pair{&f.Kept, RestoreKeptName}}) {
         folder->Open(DocDir, QLatin1String(name), pending);
         const TFound found = folder->Found();
-        if (found != TFound::Foreign && found != TFound::Unmarked && (found != TFound::Other || folder == &f.Kept))
+        const bool othersLink = found == TFound::Link && othersAt(DocDir + QLatin1String(name));
+        if (!othersLink && found != TFound::Foreign && found != TFound::Unmarked &&
+            (found != TFound::Other || folder == &f.Kept))
             continue;
         setAsideNoted(DocDir, QLatin1String(name), found);
         *folder = TRestoreFolder();

@@ -162,8 +162,9 @@ using TRestoreFileCheck = std::function<QString(const QString &File, const QStri
 
 // At start, before any file of the set is opened: removes the journal's
 // temporaries, a killed import's folder and exchange file; renames what
-// stands at a work folder's name and is not the program's (a folder without
-// its mark, another user's) as itself, noted; finishes a swap left by a
+// stands at a work folder's or the exchange file's name and is not the
+// program's (a folder without its mark, another user's entry) as itself,
+// noted; finishes a swap left by a
 // killed restore after checking each new file (CheckFile) and that the new
 // set opens (NewSetOpens), else undoes it. The names tell how many moves
 // are made, and the latest state line that agrees with them which way the

@@ -485,9 +485,11 @@ QList<TDidIriz::TStartNote> TDidIriz::OpenDBNotes(const TOpenDBNote &Note, const
     for (const auto &[side, db] : Note.SideFilesNotTaken)
         notes << TStartNote{QStringLiteral("DBSideFileNotTaken"), {native(side), native(db)}};
     // Another user's journal or log: named with its owner, set aside or in
-    // the way; one with a second name, as such.
+    // the way; one with a second name, as such; one beside no database, as
+    // another user's file at a name of the program's.
     for (const TForeignDBSide &f : Note.SideFilesForeign)
-        notes << (f.SecondName ? (f.Aside.isEmpty()
+        notes << (f.Db.isEmpty() ? TStartNote{QStringLiteral("ForeignNameAside"), {native(f.Side), f.Owner, native(f.Aside)}}
+                  : f.SecondName ? (f.Aside.isEmpty()
                                       ? TStartNote{QStringLiteral("DBSideFileSecondNameStays"), {native(f.Side), native(f.Db)}}
                                       : TStartNote{QStringLiteral("DBSideFileSecondNameAside"), {native(f.Side), native(f.Aside)}})
                   : f.Aside.isEmpty()

@@ -1199,6 +1199,21 @@ TOpenDBNote TVadDB::OpenDB()
     // A side file that is no file at all goes first: nothing may open through it.
     for (const QString &db : {bir, word})
         note.SideFilesAside += SetAsideOddDBSides(db);
+    // Beside no database, another user's journal or log is none of the
+    // user's: it goes aside as itself, said, never removed.
+    for (const QString &db : {bir, word}) {
+        if (KindAt(FolderOfPath(db), NameOfPath(db)) != TPathKind::None)
+            continue;
+        for (const QString &side : DBSideFiles(db)) {
+            const TFolder folder = FolderOfPath(side);
+            struct stat st {};
+            if (::fstatat(folder.Fd(), QFile::encodeName(NameOfPath(side)).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                st.st_uid == ::geteuid())
+                continue;
+            if (const QString aside = SetAsideAsItself(side); !aside.isEmpty())
+                note.SideFilesForeign.append({side, UserName(st.st_uid), false, QString(), aside});
+        }
+    }
     // Another user's journal or log, whose owner could not write the database
     // itself, is never played back: it goes aside as itself where the folder
     // lets the user, else it keeps its database closed.

@@ -90,7 +90,7 @@ struct TForeignDBSide {
     QString Side;
     QString Owner; // its owner's name
     bool SecondName = false; // not taken for a second name it has (a hard link), whoever its owner
-    QString Db;    // the database it stands beside
+    QString Db;    // the database it stands beside; empty: none stands there
     QString Aside; // where it was set aside as itself; empty: it stays, and Db stays closed
 };
 

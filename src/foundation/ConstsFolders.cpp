@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString SysPath;
 QString DataPath;
@@ -129,6 +130,30 @@ const TFolder &OtherBackupFolder()
     return gChosen.OtherBackup.isEmpty() ? closedFolder() : ProgramFolder(gChosen.OtherBackup);
 }
 const TFolderChoice &ChosenUserFolders() { return gChosen; }
+
+void KeepUsersFilesPrivate()
+{
+    // A folder reached through a link, or one the start may not close
+    // (root's 1777 Documents/), lets others as far as the files.
+    const std::pair<const TFolder &, TNameFolder> folders[] = {
+        {DocFolder(), InDocuments}, {TempFolder(), InTemp}, {BackupFolder(), InBackup}, {OtherBackupFolder(), InBackup}};
+    for (const auto &[folder, where] : folders)
+        KeepFilesPrivate(folder.Fd(), where);
+    // The other set's documents folder is listed where it is the user's own
+    // or beside the user's own program; of another user's program folder
+    // nothing of the owner's is read: the user's files there are reached at
+    // their fixed names through path handles alone.
+    if (gChosen.OtherDocs.isEmpty() || !gOtherDocsParent.IsOpen())
+        return;
+    const int docs = ::openat(gOtherDocsParent.Fd(), UserFolderNames[0], O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (gChosen.Owner || (docs >= 0 && ::fstat(docs, &st) == 0 && st.st_uid == ::geteuid()))
+        KeepFilesPrivate(OtherDocFolder().Fd(), InDocuments);
+    else
+        KeepFilesPrivate(docs, InDocuments, false);
+    if (docs >= 0)
+        ::close(docs);
+}
 
 bool OtherRecordsStand()
 {

@@ -96,6 +96,12 @@ const TFolder &BackupFolder();
 // there; else closed.
 const TFolder &OtherDocFolder();
 const TFolder &OtherBackupFolder();
+// The user's files at the program's names in the documents, temporary and
+// backup folders and in the other set's (KeepFilesPrivate) lose the group's
+// and others' bits an earlier version gave them. Called once the program
+// holds its documents folder: a start that another program's lock keeps
+// out touches nothing.
+void KeepUsersFilesPrivate();
 // What InitConstsFolders chose, and why.
 struct TFolderChoice;
 const TFolderChoice &ChosenUserFolders();

@@ -1,5 +1,6 @@
 #include "foundation/HeldFolder.h"
 #include "foundation/FileTrust.h"
+#include "foundation/FolderReader.h"
 #include "foundation/Lang.h"
 #include "foundation/SystemErrorWords.h"
 #include "foundation/VadFormat.h"
@@ -672,4 +673,55 @@ void KeepFolderPrivate(const TFolder &Held)
         st.st_uid != ::geteuid() || !(st.st_mode & (S_IRWXG | S_IRWXO)))
         return;
     ::fchmod(Held.Fd(), st.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777);
+}
+
+namespace {
+// The program's names in a folder of kind Where that is not listed: those
+// with no text of their own ('#' as 0 to 5), each with its database's side
+// files.
+QList<QByteArray> namesToLookAt(TNameFolder Where)
+{
+    QList<QByteArray> names;
+    for (const TProgramNameRow &row : ProgramNameRows()) {
+        const QByteArray pattern(row.Pattern);
+        if (!(row.Folders & Where) || pattern.contains('*'))
+            continue;
+        for (int n = 0; n < (pattern.contains('#') ? 6 : 1); ++n) {
+            const QByteArray name = QByteArray(pattern).replace('#', QByteArray::number(n));
+            names << name << name + "-journal" << name + "-wal" << name + "-shm";
+        }
+    }
+    return names;
+}
+} // namespace
+
+void KeepFilesPrivate(int DirFd, TNameFolder Where, bool List)
+{
+    if (DirFd < 0)
+        return;
+    bool listed = false;
+    QList<QByteArray> names = List ? NamesAt(DirFd, &listed) : QList<QByteArray>();
+    if (!listed)
+        names = namesToLookAt(Where);
+    const uid_t me = ::geteuid();
+    for (const QByteArray &name : names) {
+        // What a report script names in tmp is the script's to keep as it
+        // likes; a lock is whichever program's holds it, and holds no data.
+        const TProgramNameRow *row = ProgramNameRowOf(Where, QFile::decodeName(name));
+        struct stat st {};
+        if (!row || row->Whose == TWhose::ScriptNamed || row->Whose == TWhose::WorkFolder || row->Whose == TWhose::Lock ||
+            ::fstatat(DirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != me || !(st.st_mode & (S_IRWXG | S_IRWXO)))
+            continue;
+        // A path descriptor opens nothing, and is of the entry itself: a
+        // link or a pipe put at the name meanwhile is seen as such.
+        const int fd = ::openat(DirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == me && SameEntry(now, st))
+            ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                    now.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777);
+        ::close(fd);
+    }
 }

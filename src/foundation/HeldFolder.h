@@ -6,6 +6,7 @@
 // whatever another user puts at a folder's name afterwards is never reached.
 // A link at a program folder's name is walked one name at a time.
 #include "foundation/FileTrust.h"
+#include "foundation/ProgramNames.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -199,3 +200,16 @@ QString DeepestFolderThere(const QString &Path);
 // its descriptor, where it is this user's own and was not reached through a
 // link at its name. Where the system refuses, the folder stays as it is.
 void KeepFolderPrivate(const TFolder &Held);
+// Takes the group's and others' bits off each regular file of this user's
+// at a name of the program's (ProgramNames: any but a report script's and
+// the lock) in the folder open at DirFd, one of the program's folders of
+// kind Where, so that wherever the folder lies (reached through a link, one
+// the start cannot close) another user reads none of the user's files. The
+// folder is listed where List says and the user may; else only the names
+// that need no listing are looked at (a folder open as a path alone reads
+// nothing). Each file is looked at without following a link at its name and
+// changed through a path descriptor of that very file, never opened for
+// reading (a pipe is never waited on); its content and times stay. Another
+// user's file, and one the system refuses to change (an immutable file, a
+// FAT disk), stay as they are.
+void KeepFilesPrivate(int DirFd, TNameFolder Where, bool List = true);

@@ -334,3 +334,170 @@ TEST_F(AppPrivateFilesWork, WhatTheProgramWritesIsItsUsersAlone)
         EXPECT_EQ(openToOthers(modes), "");
     }
 }
+
+namespace privatefiles {
+
+// A file's bytes and the time it was last written, to the nanosecond.
+struct TContent {
+    QByteArray Bytes;
+    qint64 Written = -1;
+    friend bool operator==(const TContent &, const TContent &) = default;
+};
+TContent contentOf(const QString &Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0)
+        return {};
+    return {testutil::readFile(Path), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Path made a folder of Mode, each missing level before it as well.
+void makeFolder(const QString &Path, mode_t Mode)
+{
+    QString at;
+    for (const QString &part : Path.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (!QFileInfo(at).isDir()) {
+            ASSERT_TRUE(QDir().mkdir(at)) << at.toStdString();
+            ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), Mode), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), Mode), 0);
+}
+
+} // namespace privatefiles
+
+// What an earlier version left readable by all (0644) where the start cannot
+// close the folder it lies in: the other set's documents folder (root's
+// Documents/ of mode 1777 beside the user's program, passed over; the user's
+// own Documents/ beside another user's program), a documents and a backup
+// folder in use reached through the user's own link, the other backup
+// folder. After the start each of the user's files at the program's names
+// there (the records and their journal, the word base and its log, the
+// options, the groups, the window positions, an older copy of the records,
+// the archives) is the user's alone, its content and time as they were, and
+// another user (nobody) opens none; another user's file there stays as it
+// was.
+TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
+{
+    using namespace privatefiles;
+    const passwd *nobody = ::getpwnam("nobody");
+    const passwd *daemon = ::getpwnam("daemon");
+    if (!apptest::runningAsRoot() || !nobody || !daemon)
+        GTEST_SKIP() << "needs root to play two other users";
+    const QStringList docNames{QStringLiteral("VadBir.sqlite"),   QStringLiteral("VadBir.sqlite-journal"),
+                               QStringLiteral("VadWord.sqlite"),  QStringLiteral("VadWord.sqlite-wal"),
+                               QStringLiteral("SysOp0.set"),      QStringLiteral("MpOp0.set"),
+                               QStringLiteral("VadBirGroup.dat"), QStringLiteral("DidIriz.pos"),
+                               QStringLiteral("VadBir_older.sqlite")};
+    const QStringList backupNames{QStringLiteral("20250101.zip"), QStringLiteral("VadBirExport.bir")};
+    // Another user's file at a name of the program's that takes nothing as the user's.
+    const QString theirs = QStringLiteral("VadBir_older_2.sqlite");
+    enum class TWhere {
+        SharedDocuments, // root's 1777 Documents/ beside the user's program; the data folder's Backup/
+        OtherUsersProgram, // the user's Documents/ beside a program folder of daemon's
+        Linked,            // Documents/ and Backup/ in use, the user's own links to folders elsewhere
+    };
+    struct TCase {
+        const char *What;
+        TWhere Where;
+    };
+    for (const TCase &c : {TCase{"root's 1777 Documents/, passed over, and the other backup folder", TWhere::SharedDocuments},
+                           TCase{"the user's Documents/ beside another user's program", TWhere::OtherUsersProgram},
+                           TCase{"Documents/ and Backup/ reached through the user's own links", TWhere::Linked}}) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir base, home;
+        for (const QString &d : {base.path(), home.path()})
+            ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0755), 0);
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_NO_FATAL_FAILURE(makeFolder(program, 0755));
+        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
+        QString docs, backup;
+        switch (c.Where) {
+        case TWhere::SharedDocuments:
+            docs = program + QStringLiteral("/Documents/");
+            backup = apptest::dataFolderOf(home.path()) + QStringLiteral("Backup/");
+            ASSERT_NO_FATAL_FAILURE(makeFolder(docs, 01777));
+            ASSERT_NO_FATAL_FAILURE(makeFolder(backup, 0755));
+            break;
+        case TWhere::OtherUsersProgram:
+            docs = program + QStringLiteral("/Documents/");
+            backup = apptest::dataFolderOf(home.path()) + QStringLiteral("Backup/");
+            ASSERT_NO_FATAL_FAILURE(makeFolder(docs, 0755));
+            ASSERT_NO_FATAL_FAILURE(makeFolder(backup, 0755));
+            ASSERT_EQ(::chown(QFile::encodeName(program).constData(), daemon->pw_uid, daemon->pw_gid), 0);
+            break;
+        case TWhere::Linked: {
+            docs = base.path() + QStringLiteral("/elsewhere/Documents/");
+            backup = base.path() + QStringLiteral("/elsewhere/Backup/");
+            for (const QString &f : {docs, backup}) {
+                ASSERT_NO_FATAL_FAILURE(makeFolder(f, 0755));
+                ASSERT_EQ(::symlink(QFile::encodeName(f.chopped(1)).constData(),
+                                    QFile::encodeName(program + u'/' + f.chopped(1).section(u'/', -1)).constData()),
+                          0);
+            }
+            // The files in use as a start makes them.
+            apptest::TProgramChild first(program, home.path(), 2);
+            first.run();
+            ASSERT_TRUE(first.endedWell()) << first.err().toStdString();
+            for (const char *f : {"VadBir.sqlite", "VadWord.sqlite"})
+                ASSERT_TRUE(QFileInfo::exists(docs + QLatin1String(f))) << f;
+            break;
+        }
+        }
+        // An earlier version's files, readable by all. In use, a journal or
+        // a log would be played into the records and a file at an option's
+        // name read as options: there the files a start made are taken, and
+        // the journal and the log stand beside an older copy.
+        const bool linked = c.Where == TWhere::Linked;
+        const QString older = QStringLiteral("VadBir_older.sqlite");
+        QStringList mine;
+        for (const QString &f : docNames) {
+            const bool side = f.contains(u'-');
+            const QString at = docs + (side && linked ? older + f.mid(f.indexOf(u'-')) : f);
+            if (!QFileInfo::exists(at)) {
+                if (linked && !side && f != older)
+                    continue;
+                ASSERT_TRUE(testutil::writeFile(at, "an earlier version's " + f.toUtf8()));
+            }
+            mine << at;
+        }
+        for (const QString &f : backupNames) {
+            ASSERT_TRUE(testutil::writeFile(backup + f, "an earlier version's " + f.toUtf8()));
+            mine << backup + f;
+        }
+        mine.removeDuplicates();
+        for (const QString &f : mine)
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0) << f.toStdString();
+        ASSERT_TRUE(testutil::writeFile(docs + theirs, "nobody's"));
+        ASSERT_EQ(::chown(QFile::encodeName(docs + theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(docs + theirs).constData(), 0644), 0);
+        QMap<QString, TContent> before;
+        for (const QString &f : mine + QStringList{docs + theirs})
+            before.insert(f, contentOf(f));
+
+        apptest::TProgramChild start(program, home.path(), 2);
+        start.run();
+        ASSERT_TRUE(start.endedWell()) << start.err().toStdString() << start.out().toStdString();
+
+        QMap<QString, int> modes;
+        for (const QString &f : mine) {
+            modes.insert(f, modeOf(f));
+            EXPECT_TRUE(contentOf(f) == before.value(f)) << f.toStdString() << " changed";
+        }
+        EXPECT_EQ(openToOthers(modes), "");
+        EXPECT_EQ(modeOf(docs + theirs), 0644);
+        EXPECT_EQ(apptest::ownerOf(docs + theirs), long(nobody->pw_uid));
+        EXPECT_TRUE(contentOf(docs + theirs) == before.value(docs + theirs));
+
+        // Another user, let through to every folder on the way, reads none of it.
+        const QString otherHome = base.path() + QStringLiteral("/other");
+        ASSERT_TRUE(QDir().mkpath(otherHome));
+        apptest::TProgramChild::ownByNobody(otherHome);
+        QProcess child;
+        ASSERT_TRUE(testutil::startTestAs(child, "nobody", QStringLiteral("AppPrivateFilesChild.ReadsNone"), otherHome,
+                                          {{QLatin1String(kEnv), mine.join(u'\n')}}));
+        ASSERT_TRUE(child.waitForFinished(4 * testutil::WaitMs));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(4000).toStdString();
+    }
+}

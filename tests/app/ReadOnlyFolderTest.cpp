@@ -509,8 +509,10 @@ TEST(AppReadOnlyFolder, SideFilesBesideRecordsInAFolderThatTakesNoWrites)
         if (name.startsWith(QLatin1String("a pipe"))) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0644), 0);
         } else if (name == QLatin1String("a journal with nothing to roll back")) {
-            // What a writer that keeps its journal leaves after a commit: a zeroed header.
+            // What a writer that keeps its journal leaves after a commit: a
+            // zeroed header, with the records' own mode.
             backuptest::writeFile(journal, QByteArray(512, '\0'));
+            ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0600), 0);
         } else if (name.startsWith(QLatin1String("a link"))) {
             const QString other = backuptest::otherRecordsWith(bir, outside + QStringLiteral("/mine.sqlite"), c.At, "mine");
             ASSERT_FALSE(other.isEmpty());

@@ -1436,9 +1436,11 @@ QByteArray openedPath(const TCall &C)
 // The program's real start and close as the user nobody in a program folder
 // another user owns, whose Documents/, tmp/ and Backup/ hold that user's
 // files and, in Documents/, a records file of nobody's own an earlier
-// version left there: the start opens nothing under those folders (what
-// stands there is looked at from the program folder), names nobody's
-// records there as the other set, and changes nothing of the owner's.
+// version left there, readable by all: the start reads nothing under those
+// folders (what stands there is looked at from the program folder; the
+// user's own records there are made private through path handles, which
+// read nothing), names nobody's records there as the other set, and changes
+// nothing of the owner's.
 TEST(RecordedPathCallsStart, ANonOwnersStartOpensNothingOfTheOwners)
 {
     if (!apptest::runningAsRoot())
@@ -1496,11 +1498,14 @@ TEST(RecordedPathCallsStart, ANonOwnersStartOpensNothingOfTheOwners)
     ASSERT_EQ(code, 0) << said.right(4000).toStdString();
     ASSERT_TRUE(said.contains(QLatin1String("velmora: painted"))) << said.right(4000).toStdString();
 
+    const QByteArray docs = QFile::encodeName(program + QStringLiteral("/Documents"));
     QStringList opened;
     for (const TCall &c : readLog(testutil::readFile(log))) {
         if (!kOpens.contains(c.Name))
             continue;
         const QByteArray path = c.Result >= 0 && !c.ResultPath.isEmpty() ? c.ResultPath : openedPath(c);
+        if (c.Line.contains("O_PATH") && (openedPath(c) == docs || openedPath(c) == docs + "/VadBir.sqlite"))
+            continue;
         for (const char *d : {"Documents", "tmp", "Backup"})
             if (inside(path, QFile::encodeName(program) + '/' + d) || inside(openedPath(c), QFile::encodeName(program) + '/' + d))
                 opened << QString::fromUtf8(c.Line);
@@ -1509,6 +1514,10 @@ TEST(RecordedPathCallsStart, ANonOwnersStartOpensNothingOfTheOwners)
     EXPECT_TRUE(said.contains(QDir::toNativeSeparators(program + QStringLiteral("/Documents/VadBir.sqlite"))))
         << "the user's records there are not named\n" << said.right(4000).toStdString();
     EXPECT_EQ(apptest::folderChanges(owners, stateOf(program, kOtherUid)), std::string()) << "the owner's files changed";
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(program + QStringLiteral("/Documents/VadBir.sqlite")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the user's records there stay readable by all";
+    EXPECT_EQ(testutil::readFile(program + QStringLiteral("/Documents/VadBir.sqlite")), QByteArray("the user's"));
 }
 
 } // namespace pathcalls

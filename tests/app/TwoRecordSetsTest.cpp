@@ -29,6 +29,7 @@
 #include <QtWidgets/QPushButton>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace backuptest;
@@ -425,14 +426,16 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
     f->Close();
 }
 
-// Another user's journal or log beside the other set, in a Documents/ others
-// may add to: its owner could not write the records there, so it is none of
-// theirs. The import leaves it out of its copy, as the records' open would,
-// brings the persons across as the records hold them (what the journal or
-// log would have put in never comes), and ends naming it and its owner; a
-// file with a second name is left out and named too. The other set and what
-// stands beside it stay as they were.
-TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndNamed)
+// What stands beside the other set, in a Documents/ others may add to, that
+// is none of its records' own: another user's journal or log (its owner
+// could not write the records there), a journal with a second name, another
+// user's link at a journal's name (to a journal that would rename every
+// person), another user's pipe at the log's name, another user's index of a
+// log. The import leaves each out of its copy, as the records' open would,
+// brings the persons across as the records hold them (what a journal or
+// log would have put in never comes), and ends naming each and its owner.
+// The other set and what stands beside it stay as they were.
+TEST_F(AppTwoRecordSets, WhatBesideTheOtherSetIsNotItsOwnIsLeftOutAndNamed)
 {
     const passwd *pw = ::getpwnam("nobody");
     if (::geteuid() != 0 || !pw)
@@ -463,19 +466,30 @@ TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndName
         EXPECT_FALSE(made.isEmpty()) << Side;
         return made;
     };
+    enum class TKind {
+        Foreign,    // nobody's journal or log
+        SecondName, // the user's own journal with a second name
+        Link,       // nobody's link to a journal that renames every person
+        Pipe,       // nobody's pipe
+        Index,      // nobody's index of a log
+    };
     struct Side {
         const char *suffix;
-        bool others; // nobody's, else the user's own with a second name
+        TKind kind;
     };
     struct Case {
         const char *what;
         QList<Side> sides;
     };
     const Case cases[] = {
-        {"another user's journal", {{"-journal", true}}},
-        {"another user's log", {{"-wal", true}}},
-        {"another user's journal and log", {{"-journal", true}, {"-wal", true}}},
-        {"a journal with a second name", {{"-journal", false}}},
+        {"another user's journal", {{"-journal", TKind::Foreign}}},
+        {"another user's log", {{"-wal", TKind::Foreign}}},
+        {"another user's journal and log", {{"-journal", TKind::Foreign}, {"-wal", TKind::Foreign}}},
+        {"a journal with a second name", {{"-journal", TKind::SecondName}}},
+        {"another user's link at the journal's name", {{"-journal", TKind::Link}}},
+        {"another user's pipe at the log's name", {{"-wal", TKind::Pipe}}},
+        {"another user's log index", {{"-shm", TKind::Index}}},
+        {"another user's log and its index", {{"-wal", TKind::Foreign}, {"-shm", TKind::Index}}},
     };
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
@@ -487,16 +501,35 @@ TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndName
         QString words = VadFormat(Translate(QStringLiteral("ImportDoneOther")), {1, 0});
         for (const Side &s : c.sides) {
             const QString at = records + QLatin1String(s.suffix);
-            ASSERT_TRUE(QFile::rename(sideFile(s.suffix), at));
             const QByteArray name = QFile::encodeName(at);
-            if (s.others) {
-                ASSERT_EQ(::chown(name.constData(), pw->pw_uid, pw->pw_gid), 0);
-                ASSERT_EQ(::chmod(name.constData(), 0644), 0);
-            } else {
-                ASSERT_EQ(::link(name.constData(), QFile::encodeName(made.filePath(QStringLiteral("second"))).constData()), 0);
+            const char *said = "ImportSideForeign";
+            switch (s.kind) {
+            case TKind::Foreign:
+            case TKind::SecondName:
+                ASSERT_TRUE(QFile::rename(sideFile(s.suffix), at));
+                break;
+            case TKind::Link:
+                ASSERT_EQ(::symlink(QFile::encodeName(sideFile(s.suffix)).constData(), name.constData()), 0);
+                said = "ImportSideNotFile";
+                break;
+            case TKind::Pipe:
+                ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+                said = "ImportSideNotFile";
+                break;
+            case TKind::Index:
+                ASSERT_TRUE(testutil::writeFile(at, QByteArray(32768, 'i')));
+                said = "ImportSideIndex";
+                break;
             }
-            words += u'\n' + (s.others ? VadFormat(Translate(QStringLiteral("ImportSideForeign")), {shown(at), owner})
-                                       : VadFormat(Translate(QStringLiteral("ImportSideSecondName")), {shown(at)}));
+            if (s.kind == TKind::SecondName) {
+                ASSERT_EQ(::link(name.constData(), QFile::encodeName(made.filePath(QStringLiteral("second"))).constData()), 0);
+                said = "ImportSideSecondName";
+            } else {
+                ASSERT_EQ(::lchown(name.constData(), pw->pw_uid, pw->pw_gid), 0);
+                if (s.kind != TKind::Link)
+                    ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+            }
+            words += u'\n' + VadFormat(Translate(QLatin1String(said)), {shown(at), owner});
         }
         const auto before = folderDigest(shared);
 
@@ -504,7 +537,7 @@ TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndName
         ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
         ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
             << "the import says nothing";
-        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), words);
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text().toStdString(), words.toStdString());
         key(Qt::Key_Return);
         ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
         ASSERT_TRUE(testutil::letFrameTimersRun());
@@ -518,6 +551,90 @@ TEST_F(AppTwoRecordSets, AnotherUsersSideFilesBesideTheOtherSetAreLeftOutAndName
         QFile::remove(made.filePath(QStringLiteral("second")));
     }
     f->Close();
+}
+
+// The user's other records damaged since they were last saved (a page of the
+// persons' table overwritten, the schema's page overwritten past the file's
+// head, the head itself): the import calls them the user's other records,
+// damaged, naming the file, and says what is wrong in the interface's words
+// in each language, never SQLite's own text; nothing is imported and the
+// other set stays as it was.
+TEST_F(AppTwoRecordSets, DamagedOtherRecordsAreCalledSoInTheUsersWords)
+{
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    const QByteArray good = readFile(other);
+    ASSERT_GT(good.size(), 4096);
+    // The file's page size and the persons' table's first page.
+    int pageSize = 0, birPage = 0;
+    {
+        TSQLDB conn(QStringLiteral("OtherPages"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+        pageSize = q.value(0).toInt();
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='Bir'")) && q.next());
+        birPage = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    ASSERT_GT(birPage, 1);
+    const auto overwritten = [&good](qsizetype At, qsizetype Size) {
+        QByteArray b = good;
+        for (qsizetype i = At; i < At + Size && i < b.size(); ++i)
+            b[i] = char(0xA5 ^ (i & 0x3F));
+        return b;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a page of the persons' table", overwritten(qsizetype(birPage - 1) * pageSize, pageSize), "DBSaysPages"},
+        {"the schema's page past the head", overwritten(100, pageSize - 100), "DBSaysPages"},
+        {"the head", overwritten(0, 100), "DBSaysNotDatabase"},
+    };
+    const int persons = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    const int was = VadLang->LangID();
+    const auto back = qScopeGuard([&] { soft->UpdateLangID(was); });
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::writeFile(other, c.bytes));
+        const auto before = folderDigest(otherDocs);
+        for (const int lang : {0, 1, 3}) {
+            SCOPED_TRACE(lang);
+            soft->UpdateLangID(lang);
+            auto f = recordsScreen();
+            ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
+            TBackupFrame *b = f->BackupFrame;
+            ASSERT_EQ(b->RestoreFileListView->currentItem()->text(),
+                      VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)}));
+            QString asked;
+            answerByKeys(true, asked);
+            ASSERT_NO_FATAL_FAILURE(okByKeys(*b));
+            ASSERT_TRUE(testutil::waitFor([b] { return b->MessageBoxFrame && b->MessageBoxFrame->isVisible(); }))
+                << "the import says nothing";
+            const QString said = b->MessageBoxFrame->CaptionLabel->text();
+            const QString expected = Translate(QStringLiteral("ImportError")) + u'\n' +
+                                     VadFormat(Translate(QStringLiteral("OtherRecordsDamaged")),
+                                               {shown(other), Translate(QLatin1String(c.says))});
+            EXPECT_EQ(said.toStdString(), expected.toStdString());
+            for (const char *sqlite : {"malformed", "btree", "***", "error code", "not a database", "integrity"})
+                EXPECT_FALSE(said.contains(QLatin1String(sqlite), Qt::CaseInsensitive)) << said.toStdString();
+            key(Qt::Key_Return);
+            ASSERT_TRUE(testutil::waitFor([b] { return !b->MessageBoxFrame->isVisible(); }));
+            QTest::keyClick(b->RestoreFileListView, Qt::Key_Escape);
+            ASSERT_TRUE(testutil::waitDetached(b));
+            f->Close();
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), persons);
+            EXPECT_EQ(folderDigest(otherDocs), before);
+            EXPECT_FALSE(QFileInfo::exists(ImportStagingDir(DocPath)));
+        }
+    }
 }
 
 // The import's list of a user with two sets: the other set of records is

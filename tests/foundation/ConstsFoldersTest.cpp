@@ -222,7 +222,7 @@ private:
 // where the disk keeps no such flag.
 bool setImmutable(const QString &Path, bool On)
 {
-    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     int flags = 0;
     bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     flags = On ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
@@ -399,6 +399,92 @@ TEST_F(ConstsFoldersInit, TheUsersOwnFoldersLoseGroupAndOtherBitsAtTheStart)
         for (const auto &m : c.Modes)
             EXPECT_EQ(modeOf(p.at(m.first)), m.second) << m.first << " 0" << std::oct << modeOf(p.at(m.first));
     }
+}
+
+// In a documents and a temporary folder reached through the user's own links
+// (the start leaves the folders as they are), the user's files at the
+// program's names lose the group's and others' bits an earlier version gave
+// them, content and time untouched; what is no file of the user's at such a
+// name stays as it is: a name no row of the program's has, what a report
+// script names in tmp, the lock (whichever program's), a link (and the file
+// it leads to), a pipe (never waited on), another user's file, and a file
+// whose change the system refuses (the start goes on with the rest).
+TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndOtherBits)
+{
+    const passwd *daemon = ::getpwnam("daemon");
+    if (::geteuid() != 0 || !daemon)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    QTemporaryDir tmp;
+    const QString program = tmp.path() + QStringLiteral("/build/");
+    const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere/");
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("prog")));
+    ASSERT_TRUE(QDir().mkpath(tmp.path() + QStringLiteral("/home")));
+    for (const char *f : {"Documents", "tmp"}) {
+        ASSERT_TRUE(QDir().mkpath(elsewhere + QLatin1String(f)));
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere + QLatin1String(f)).constData(),
+                            QFile::encodeName(program + QLatin1String(f)).constData()),
+                  0);
+    }
+    ASSERT_TRUE(testutil::writeFile(elsewhere + QStringLiteral("outside.set"), "the user's own"));
+    enum TWhat { File, Link, Pipe, Theirs, Refused };
+    struct TEntry {
+        const char *Name; // under elsewhere/
+        TWhat What;
+        int Mode; // after the start
+    };
+    const TEntry entries[] = {
+        {"Documents/VadBir.sqlite", File, 0600},      {"Documents/VadBir.sqlite-journal", File, 0600},
+        {"Documents/SysOp0.set", File, 0600},         {"Documents/VadBirGroup.dat", File, 0600},
+        {"Documents/VadBir_older_2.sqlite", File, 0600}, {"tmp/page.htm", File, 0600},
+        {"tmp/MpBirList.dat", File, 0600},            {"Documents/notes.txt", File, 0644},
+        {"tmp/report.txt", File, 0644},               {"Documents/SysOp1.set", Link, 0777},
+        {"Documents/SysOp2.set", Pipe, 0644},         {"Documents/VadBir_older.sqlite", Theirs, 0644},
+        {"Documents/MpOp0.set", Refused, 0644},       {"Documents/.velmora.lock", File, 0644},
+    };
+    QMap<QString, QByteArray> bytes;
+    QMap<QString, qint64> times;
+    for (const TEntry &e : entries) {
+        const QString at = elsewhere + QLatin1String(e.Name);
+        const QByteArray name = QFile::encodeName(at);
+        if (e.What == Link)
+            ASSERT_EQ(::symlink("../outside.set", name.constData()), 0);
+        else if (e.What == Pipe)
+            ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+        else
+            ASSERT_TRUE(testutil::writeFile(at, QByteArray("an earlier version's ") + e.Name));
+        if (e.What == Theirs)
+            ASSERT_EQ(::chown(name.constData(), daemon->pw_uid, daemon->pw_gid), 0);
+        if (e.What != Link)
+            ASSERT_EQ(::chmod(name.constData(), 0644), 0);
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        times.insert(at, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+        if (e.What != Pipe && e.What != Link)
+            bytes.insert(at, testutil::readFile(at));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere + QStringLiteral("outside.set")).constData(), 0644), 0);
+    const QString refused = elsewhere + QStringLiteral("Documents/MpOp0.set");
+    if (!setImmutable(refused, true))
+        GTEST_SKIP() << "the disk keeps no immutable flag";
+    const auto letGo = qScopeGuard([&] { setImmutable(refused, false); });
+    {
+        const TStartEnv env(tmp.path() + QStringLiteral("/home"));
+        InitConstsFolders(program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
+        KeepUsersFilesPrivate();
+    }
+    ASSERT_EQ(QFileInfo(DocPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("Documents")).canonicalFilePath());
+    ASSERT_EQ(QFileInfo(TempPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("tmp")).canonicalFilePath());
+    for (const TEntry &e : entries) {
+        const QString at = elsewhere + QLatin1String(e.Name);
+        EXPECT_EQ(modeOf(at), e.Mode) << e.Name << " 0" << std::oct << modeOf(at);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+        EXPECT_EQ(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, times.value(at)) << e.Name;
+        if (bytes.contains(at))
+            EXPECT_EQ(testutil::readFile(at), bytes.value(at)) << e.Name;
+    }
+    EXPECT_EQ(modeOf(elsewhere + QStringLiteral("outside.set")), 0644) << "changed through a link";
+    EXPECT_EQ(modeOf(elsewhere + QStringLiteral("Documents")), 0755) << "a linked folder is the user's to keep";
 }
 
 TEST(ConstsFolders, RememberedHostDefaultsAndSharedValues)
