@@ -6,7 +6,8 @@
 //   an attachment) and the same attachment, in both sets: all stand there
 //   already, none is added;
 // - 20,000 distinct persons, each with a divination (with an attachment) and
-//   an attachment, brought into records holding the samples: all are added.
+//   an attachment, brought into records holding the samples: all are added;
+//   also from a file without indexes (a file of an older release).
 #include "BenchChild.h"
 #include "app/BackupArchive.h"
 #include "app/BirExport.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlQuery>
 #include <QtWidgets/QApplication>
@@ -75,12 +77,30 @@ struct TSets {
     QString doc = dir.path() + QStringLiteral("/doc/");
     QString other = dir.path() + QStringLiteral("/other/");
     QString inUse = dir.path() + QStringLiteral("/in-use.sqlite");
-    TSets(int InUse, int Other, int Rows, bool Samples)
+    TSets(int InUse, int Other, int Rows, bool Samples, bool Indexed = true)
     {
         QDir().mkpath(doc);
         QDir().mkpath(other);
         fillRecords(inUse, InUse, Rows, std::max(InUse, Other), Samples);
         fillRecords(other + QStringLiteral("VadBir.sqlite"), Other, Rows, std::max(InUse, Other), false);
+        if (!Indexed)
+            dropIndexes(other + QStringLiteral("VadBir.sqlite"));
+    }
+    static void dropIndexes(const QString &File)
+    {
+        TSQLDB conn(QStringLiteral("ImportBenchIndexes"));
+        QSqlDatabase d = conn.Database();
+        d.setDatabaseName(File);
+        d.open();
+        QSqlQuery q(d);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        for (const QString &n : names)
+            q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(n));
+        q.finish();
+        d.close();
     }
 };
 
@@ -114,6 +134,13 @@ void BM_ImportOtherSetDistinct20000(benchmark::State &State)
     importOther(State, sets);
 }
 BENCHMARK(BM_ImportOtherSetDistinct20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ImportOtherSetDistinct20000Unindexed(benchmark::State &State)
+{
+    static TSets sets(0, 20000, 20000, true, false);
+    importOther(State, sets);
+}
+BENCHMARK(BM_ImportOtherSetDistinct20000Unindexed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
