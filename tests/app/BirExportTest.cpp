@@ -516,6 +516,45 @@ TEST_F(AppBirExport, ThousandsOfPersonsSharingOneRowAreFoundThere)
     }
 }
 
+// A records file of an older release, without the indexes by which a
+// person's records are found: its private copy gets them, the import counts
+// as it does with them, and the file itself stays as it was.
+TEST_F(AppBirExport, AnOtherSetWithoutIndexesImportsAsOneWithThem)
+{
+    const QString otherDir = dir.filePath(QStringLiteral("other"));
+    const QString other = otherDir + QStringLiteral("/VadBir.sqlite");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("VACUUM INTO '%1'").arg(other)));
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        const QStringList indexes = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+        ASSERT_FALSE(indexes.isEmpty());
+        QSqlQuery o(db);
+        for (const QString &i : indexes)
+            ASSERT_TRUE(o.exec(QStringLiteral("DROP INDEX \"%1\"").arg(i)));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, iDivinCount) VALUES ('Dora', 4, 1)")));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (last_insert_rowid(), 'd')")));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem) VALUES (last_insert_rowid(), 'dd')")));
+        o.finish();
+        db.close();
+    }
+    const QByteArray before = backuptest::readFile(other);
+    const int people = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+    std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+    ASSERT_TRUE(s);
+    int present = -1;
+    EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error, OutsideDBTimeLimitMs, &present), 1) << error.toStdString();
+    EXPECT_EQ(present, people);
+    EXPECT_EQ(local(QStringLiteral("SELECT p.tName||':'||d.tItem||':'||a.tItem FROM Bir p JOIN BirDivin d ON d.iBirKey=p.iKey "
+                                   "JOIN BirDivinAttach a ON a.iDivinKey=d.iKey WHERE p.iGroup=5")),
+              QStringList{QStringLiteral("Dora:d:dd")});
+    EXPECT_EQ(backuptest::readFile(other), before);
+}
+
 // Person by person the import gives back exactly what was exported: the
 // photos byte for byte, each person's sub-records with their own attachments.
 TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
