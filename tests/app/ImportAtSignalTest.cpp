@@ -6,10 +6,10 @@
 #include "app/AppStart.h"
 #include "app/BirDB.h"
 #include "app/BirExport.h"
+#include "common/ChildDeadline.h"
 #include "ui/MessageBoxFrame.h"
 #include "ui/ProgressFrame.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -19,38 +19,22 @@
 
 namespace {
 
-class ImportAtSignalInChild : public backuptest::BackupScreenEnv {};
+class ImportAtSignal : public backuptest::BackupScreenEnv {};
 
 } // namespace
 
-// A TERM is taken once per process and ends the program's event loop: the
-// case runs in a child of this test program, which runs the case below.
-TEST(ImportAtSignal, TermDuringALongImportLeavesTheRecordsWhole)
+// 2,000 persons of an exchange archive imported by keys from the records
+// screen; a TERM once the import shows its progress. A TERM is taken once
+// per process and ends the program's event loop: the case runs in a child of
+// this test program.
+TEST_F(ImportAtSignal, TermDuringALongImportLeavesTheRecordsWhole)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_TEST_IMPORT_TERM"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ImportAtSignalInChild.*")});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    const bool ended = QTest::qWaitFor([&child] { return child.state() == QProcess::NotRunning; }, 300000);
-    if (!ended)
-        child.kill();
-    const QByteArray out = child.readAll();
-    ASSERT_TRUE(ended) << out.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-}
-
-// The case the test above names, in its child; skipped elsewhere. 2,000
-// persons of an exchange archive imported by keys from the records screen;
-// a TERM once the import shows its progress.
-TEST_F(ImportAtSignalInChild, Case)
-{
-    if (qgetenv("VELMORA_TEST_IMPORT_TERM").isEmpty())
-        GTEST_SKIP() << "run by ImportAtSignal in a process of its own";
+    static const char kChild[] = "VELMORA_TEST_IMPORT_TERM";
+    if (!testutil::inDeadlineChild(kChild)) {
+        const std::string failed = testutil::childFails(kChild, 8 * testutil::WaitMs);
+        EXPECT_TRUE(failed.empty()) << failed;
+        return;
+    }
     constexpr int persons = 2000;
     QSqlDatabase db = soft->VadDB->VadBirDB->Database();
     ASSERT_TRUE(db.transaction());
@@ -116,7 +100,7 @@ TEST_F(ImportAtSignalInChild, Case)
     QTimer cap;
     cap.setSingleShot(true);
     QObject::connect(&cap, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    cap.start(240000);
+    cap.start(4 * testutil::WaitMs);
     const int rc = QApplication::exec();
     probe.stop();
     EXPECT_EQ(rc, 0) << "the TERM never closed the window";
