@@ -318,8 +318,11 @@ void addDigestFunction(const QSqlDatabase &Db)
     sqlite3 *h = SQLiteHandle(Db);
     if (!h)
         throw EVadDBError(QStringLiteral("no SQLite connection"));
-    if (sqlite3_create_function_v2(h, kDigestFunction, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
-                                   nullptr, digestValues, nullptr, nullptr, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    const int made =
+        sqlite3_create_function_v2(h, kDigestFunction, -1, flags, nullptr, digestValues, nullptr, nullptr, nullptr);
+    // Busy: an earlier import's, the same, stays while a statement runs.
+    if (made != SQLITE_OK && made != SQLITE_BUSY)
         throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(h)));
 }
 
@@ -339,7 +342,8 @@ QHash<QString, QChar> digestTypes(const QSqlDatabase &Db, const QString &Table)
         QChar letter = u'n';
         if (t.contains(QLatin1String("INT")))
             letter = u'n';
-        else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+                 t.contains(QLatin1String("TEXT")))
             letter = u't';
         else if (t.contains(QLatin1String("BLOB")) || t.isEmpty())
             letter = u'b';
@@ -670,21 +674,24 @@ public:
     {
         const TPhotoSQL photo = photoSQL(exportColumns(Side, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
                                          !exportColumns(Side, QStringLiteral("BirAttach")).isEmpty());
-        preparedQuery(FPhoto, QStringLiteral("SELECT %1,%2,%3 FROM Bir WHERE iKey=?;").arg(photo.Length, photo.Table, photo.Row));
+        preparedQuery(FPhoto,
+                      QStringLiteral("SELECT %1,%2,%3 FROM Bir WHERE iKey=?;").arg(photo.Length, photo.Table, photo.Row));
         const QString bir = QStringLiteral("iBirKey");
         const auto held = [&Side](const QString &Table) { return !exportColumns(Side, Table).isEmpty(); };
         // The photo kept beside the row aside: it goes with the row.
+        const QString attachments = QStringLiteral("BirAttach");
         FTables.push_back(std::make_unique<TRowsDigest>(
-            Side, Src, Dst, QStringLiteral("BirAttach"), bir,
-            QStringLiteral("iBirKey=? AND tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem)), held(QStringLiteral("BirAttach"))));
+            Side, Src, Dst, attachments, bir, QStringLiteral("iBirKey=? AND tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem)),
+            held(attachments)));
         for (const char *kind : AttachTable) {
             const QString k = QLatin1String(kind), table = QStringLiteral("Bir") + k,
                           attach = QStringLiteral("Bir%1Attach").arg(k), parent = QStringLiteral("i%1Key").arg(k);
-            FTables.push_back(std::make_unique<TRowsDigest>(Side, Src, Dst, table, bir, QStringLiteral("iBirKey=?"), held(table)));
-            FTables.push_back(std::make_unique<TRowsDigest>(
-                Side, Src, Dst, attach, parent,
-                QStringLiteral("%1 IN (SELECT iKey FROM %2 WHERE iBirKey=?)").arg(exportQuoted(parent), exportQuoted(table)),
-                held(table) && held(attach)));
+            const QString below =
+                QStringLiteral("%1 IN (SELECT iKey FROM %2 WHERE iBirKey=?)").arg(exportQuoted(parent), exportQuoted(table));
+            FTables.push_back(
+                std::make_unique<TRowsDigest>(Side, Src, Dst, table, bir, QStringLiteral("iBirKey=?"), held(table)));
+            FTables.push_back(
+                std::make_unique<TRowsDigest>(Side, Src, Dst, attach, parent, below, held(table) && held(attach)));
         }
     }
 
@@ -909,7 +916,8 @@ void indexParents(const QSqlDatabase &Src)
         q.finish();
         if (!has)
             exportExec(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
-                              .arg(exportQuoted(QStringLiteral("ImportBy") + Table), exportQuoted(Table), exportQuoted(Parent)));
+                              .arg(exportQuoted(QStringLiteral("ImportBy") + Table), exportQuoted(Table),
+                                   exportQuoted(Parent)));
     };
     index(QStringLiteral("BirAttach"), QStringLiteral("iBirKey"));
     for (const char *kind : AttachTable) {

@@ -508,6 +508,9 @@ TEST_F(AppBirExport, ThousandsOfPersonsSharingOneRowAreFoundThere)
         SCOPED_TRACE(r.what);
         std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
         ASSERT_TRUE(s);
+        // A query of the records read part way meanwhile, as a screen may leave one.
+        QSqlQuery reading(here);
+        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT iKey FROM Bir")) && reading.next());
         int present = -1;
         EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error, OutsideDBTimeLimitMs, &present), r.added) << error.toStdString();
         EXPECT_EQ(present, r.there);
