@@ -36,6 +36,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <sys/stat.h>
@@ -271,6 +272,25 @@ struct TDigestSet {
 
 constexpr char kDigestFunction[] = "velmora_import_digest";
 
+// A text as the exact compare meets it: read in UTF-16 as the connection
+// hands it over (bytes that are no UTF-8 become what SQLite makes of them),
+// a lone surrogate as the U+FFFD it becomes when stored again.
+quint64 textDigest(sqlite3_value *V)
+{
+    const auto *units = static_cast<const char16_t *>(sqlite3_value_text16(V));
+    const qsizetype n = sqlite3_value_bytes16(V) / 2;
+    if (std::none_of(units, units + n, [](char16_t U) { return QChar::isSurrogate(U); }))
+        return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(units), n * 2));
+    std::u16string text(units, size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(text[i]) && i + 1 < n && QChar::isLowSurrogate(text[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(text[i]))
+            text[i] = u'\xFFFD';
+    }
+    return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(text.data()), n * 2));
+}
+
 // velmora_import_digest(types, v1, ...): the digest of v1... as they compare
 // with the records' columns whose types name one letter each ('n' INTEGER,
 // REAL or NUMERIC, 't' text, 'b' none). A value is taken as SQLite takes it
@@ -299,11 +319,9 @@ void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
             d = fold(fold(d, 2), std::bit_cast<quint64>(x == 0 ? 0.0 : x));
             break;
         }
-        case SQLITE_TEXT: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            d = fold(fold(d, 3), bytesDigest(QByteArrayView(text, sqlite3_value_bytes(v))));
+        case SQLITE_TEXT:
+            d = fold(fold(d, 3), textDigest(v));
             break;
-        }
         default: {
             const auto *bytes = static_cast<const char *>(sqlite3_value_blob(v));
             d = fold(fold(d, 4), bytesDigest(QByteArrayView(bytes, sqlite3_value_bytes(v))));

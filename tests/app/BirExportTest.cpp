@@ -338,6 +338,12 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
              sql(Db, QStringLiteral("UPDATE Bir SET iSex='2' WHERE tName='Alice'"));
          },
          1, 4},
+        {"bytes there that are no UTF-8, read as the records keep them",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tNote=char(65, 65533, 66) WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE Bir SET tNote=CAST(x'41FF42' AS TEXT) WHERE tName='Alice'"));
+         },
+         0, 0},
         {"a number there where the records keep its text",
          [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); },
          [&](const QSqlDatabase &Db) {
