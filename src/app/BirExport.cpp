@@ -296,7 +296,8 @@ quint64 textDigest(sqlite3_value *V)
 // REAL or NUMERIC, 't' text, 'b' none). A value is taken as SQLite takes it
 // when compared with such a column (a number kept as text in an older file
 // is that number, a number met by a text column is its text), and a number
-// by its value, so that an integer and an equal real are one.
+// by its value, so that an integer and an equal real are one. Values are
+// taken as the compare gets them through Qt: read, then bound again.
 void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
 {
     const QByteArray types(reinterpret_cast<const char *>(sqlite3_value_text(V[0])), sqlite3_value_bytes(V[0]));
@@ -305,7 +306,10 @@ void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
         sqlite3_value *v = V[i];
         const char type = i - 1 < types.size() ? types[i - 1] : 'b';
         int kind = sqlite3_value_type(v);
-        if (type == 'n' && kind == SQLITE_TEXT)
+        // An empty blob reaches the compare as NULL (Qt binds an empty byte array so).
+        if (kind == SQLITE_BLOB && sqlite3_value_bytes(v) == 0)
+            kind = SQLITE_NULL;
+        else if (type == 'n' && kind == SQLITE_TEXT)
             kind = sqlite3_value_numeric_type(v);
         else if (type == 't' && (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT))
             kind = SQLITE_TEXT;

@@ -344,6 +344,9 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
              sql(Db, QStringLiteral("UPDATE Bir SET tNote=CAST(x'41FF42' AS TEXT) WHERE tName='Alice'"));
          },
          0, 0},
+        {"an empty attachment there where the records keep none, as an import leaves it",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirAttach SET bAttach=x'' WHERE tItem='photo c'")); },
+         0, 0},
         {"a number there where the records keep its text",
          [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); },
          [&](const QSqlDatabase &Db) {
