@@ -128,13 +128,16 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The child runs of the picture benchmarks.
+// The child runs of the picture and import benchmarks.
 int RunPictureBenchChild(int argc, char **argv);
+int RunImportBenchChild(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--picture-child") == 0)
         return RunPictureBenchChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--import-child") == 0)
+        return RunImportBenchChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

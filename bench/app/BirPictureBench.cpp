@@ -15,6 +15,7 @@
 // - saving that person unchanged and copying it as a new person, each over
 //   the records as a restore leaves them (the open moves the photo beside
 //   the person's row once), within 300 MB.
+#include "BenchChild.h"
 #include "app/BirDB.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/ProgramFolderPaths.h"
@@ -33,7 +34,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -49,19 +49,6 @@
 #include <memory>
 
 namespace {
-
-// The process's own peak: VmHWM of its address space. ru_maxrss would also
-// count the parent's resident size when this child was forked.
-double peakMB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
-    return -1;
-}
 
 // A 5700 x 5700 picture of one colour: 130 kB as PNG, 130 MB decoded.
 QByteArray hugePng()
@@ -110,39 +97,20 @@ void makeRecords(const QString &File, int Count, bool WithThumbColumn,
     d.close();
 }
 
-struct TChildResult {
-    bool ok = false;
-    double ms = 0, peak = 0, base = 0, rows = 0, openMs = -1;
-};
-
-// Runs this program as a child in Mode on the documents folder Doc.
-TChildResult runChild(const QString &Mode, const QString &Doc, const QString &Arg = QString())
+// Runs this program as a child in Mode on the documents folder Doc; its
+// figures are the rows and, where said, the open's time.
+benchchild::TResult runChild(const QString &Mode, const QString &Doc, const QString &Arg = QString())
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--picture-child"), Mode, Doc, Arg});
-    TChildResult r;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return r;
-    const QStringList v = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(u' ');
-    if (v.size() != 4 && v.size() != 5)
-        return r;
-    r = {true, v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v.value(4, QStringLiteral("-1")).toDouble()};
-    return r;
+    return benchchild::run({QStringLiteral("--picture-child"), Mode, Doc, Arg});
 }
 
-void report(benchmark::State &State, const TChildResult &R)
+void reportRows(benchmark::State &State, const benchchild::TResult &R)
 {
-    if (!R.ok) {
-        State.SkipWithError("the child failed");
+    if (!benchchild::report(State, R))
         return;
-    }
-    State.SetIterationTime(R.ms / 1000.0);
-    State.counters["peak_MB"] = R.peak;
-    State.counters["start_MB"] = R.base;
-    State.counters["rows"] = R.rows;
-    if (R.openMs >= 0)
-        State.counters["open_ms"] = R.openMs;
+    State.counters["rows"] = R.figures[0];
+    if (R.figures.size() > 1)
+        State.counters["open_ms"] = R.figures[1];
 }
 
 struct TPictureEnv {
@@ -168,7 +136,7 @@ void BM_ListHugePictures200(benchmark::State &State)
 {
     TPictureEnv &e = pictureEnv();
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("list"), e.hugeDoc, QStringLiteral("1")));
+        reportRows(State, runChild(QStringLiteral("list"), e.hugeDoc, QStringLiteral("1")));
 }
 BENCHMARK(BM_ListHugePictures200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -282,7 +250,7 @@ void BM_PickHugePhotos600MB(benchmark::State &State)
 {
     TBigPhotoEnv &e = bigPhotoEnv();
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("pick"), e.pickDoc, QStringLiteral("1")));
+        reportRows(State, runChild(QStringLiteral("pick"), e.pickDoc, QStringLiteral("1")));
 }
 BENCHMARK(BM_PickHugePhotos600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -296,7 +264,7 @@ void BM_StartPickEarlierLayout600MB(benchmark::State &State)
         QFile::remove(file);
         QFile::copy(e.olderFile, file);
         State.ResumeTiming();
-        report(State, runChild(QStringLiteral("pick"), e.olderDoc, QStringLiteral("1")));
+        reportRows(State, runChild(QStringLiteral("pick"), e.olderDoc, QStringLiteral("1")));
     }
 }
 BENCHMARK(BM_StartPickEarlierLayout600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -310,7 +278,7 @@ void BM_ImportHugePhoto600MB(benchmark::State &State)
         QFile::remove(BirExportFileName(ProgramFolder(e.importDoc)));
         QFile::copy(e.exchange, BirExportFileName(ProgramFolder(e.importDoc)));
         State.ResumeTiming();
-        report(State, runChild(QStringLiteral("import"), e.importDoc));
+        reportRows(State, runChild(QStringLiteral("import"), e.importDoc));
     }
 }
 BENCHMARK(BM_ImportHugePhoto600MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -326,7 +294,7 @@ void saveBigPhotoPerson(benchmark::State &State, const QString &Mode)
         QFile::remove(file);
         QFile::copy(e.restored, file);
         State.ResumeTiming();
-        report(State, runChild(Mode, e.saveDoc));
+        reportRows(State, runChild(Mode, e.saveDoc));
     }
 }
 
@@ -387,7 +355,7 @@ void BM_ImportPeak2000x4MB(benchmark::State &State)
         QFile::remove(BirExportFileName(ProgramFolder(e.doc)));
         QFile::copy(e.exchange, BirExportFileName(ProgramFolder(e.doc)));
         State.ResumeTiming();
-        report(State, runChild(QStringLiteral("import"), e.doc));
+        reportRows(State, runChild(QStringLiteral("import"), e.doc));
     }
 }
 BENCHMARK(BM_ImportPeak2000x4MB)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
@@ -396,7 +364,7 @@ void BM_ListPeak2000x4MB(benchmark::State &State)
 {
     TImportEnv &e = importEnv();
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("list"), e.doc, QStringLiteral("0")));
+        reportRows(State, runChild(QStringLiteral("list"), e.doc, QStringLiteral("0")));
 }
 BENCHMARK(BM_ListPeak2000x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -434,28 +402,28 @@ TPhotoEnv &photoEnv()
 void BM_List200x4MB(benchmark::State &State)
 {
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("list"), photoEnv().photos, QStringLiteral("1")));
+        reportRows(State, runChild(QStringLiteral("list"), photoEnv().photos, QStringLiteral("1")));
 }
 BENCHMARK(BM_List200x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_List200NoPhotos(benchmark::State &State)
 {
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("list"), photoEnv().plain, QStringLiteral("1")));
+        reportRows(State, runChild(QStringLiteral("list"), photoEnv().plain, QStringLiteral("1")));
 }
 BENCHMARK(BM_List200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_Start200x4MB(benchmark::State &State)
 {
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("start"), photoEnv().photos));
+        reportRows(State, runChild(QStringLiteral("start"), photoEnv().photos));
 }
 BENCHMARK(BM_Start200x4MB)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_Start200NoPhotos(benchmark::State &State)
 {
     for (auto _ : State)
-        report(State, runChild(QStringLiteral("start"), photoEnv().plain));
+        reportRows(State, runChild(QStringLiteral("start"), photoEnv().plain));
 }
 BENCHMARK(BM_Start200NoPhotos)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -487,7 +455,7 @@ int RunPictureBenchChild(int argc, char **argv)
     t.start();
     db.OpenDB();
     const double openMs = double(t.nsecsElapsed()) / 1e6;
-    const double base = peakMB();
+    const double base = benchchild::peakMB();
     double ms = 0, rows = 0;
     if (mode == QLatin1String("start")) {
         ms = openMs;
@@ -511,7 +479,7 @@ int RunPictureBenchChild(int argc, char **argv)
         }
         ms = double(t.nsecsElapsed()) / 1e6;
         rows = db.BirRecordCount();
-        std::printf("%.3f %.1f %.1f %.0f %.1f\n", ms, peakMB(), base, rows, openMs);
+        std::printf("%.3f %.1f %.1f %.0f %.1f\n", ms, benchchild::peakMB(), base, rows, openMs);
         return 0;
     } else if (mode == QLatin1String("import")) {
         // The exchange file as the import screen hands it over: taken out of
@@ -572,6 +540,6 @@ int RunPictureBenchChild(int argc, char **argv)
             rows = f.BirListView->count();
         }
     }
-    std::printf("%.3f %.1f %.1f %.0f\n", ms, peakMB(), base, rows);
+    std::printf("%.3f %.1f %.1f %.0f\n", ms, benchchild::peakMB(), base, rows);
     return 0;
 }

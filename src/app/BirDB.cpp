@@ -41,6 +41,8 @@
 #include "ui/ListRowDelegate.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/ProgressFrame.h"
+#include "ui/BusyHold.h"
 #include "ui/TreeFrame.h"
 #include "ui/UiSettings.h"
 #include "script/catalogue/ProgListFrame.h"
@@ -63,6 +65,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -321,6 +324,7 @@ TBirDBFrame::~TBirDBFrame()
     delete ProgListFrame;
     delete BackupFrame;
     delete BirsDBFrame;
+    delete ProgressFrame;
     if (BirDBFrame_ == this)
         BirDBFrame_ = nullptr;
 }
@@ -822,6 +826,11 @@ void TBirDBFrame::makeNextThumbnail()
 void TBirDBFrame::thumbnailMade(qint64 Key, const QByteArray &Photo, const QByteArray &Jpeg)
 {
     FThumbBusy = false;
+    // Nothing is stored while an import runs: the list made afterwards asks again.
+    if (FImporting) {
+        FThumbTried.removeAll(Key);
+        return;
+    }
     // Stored only while the row still holds the photo it was made from.
     if (!Jpeg.isEmpty() && VadDB && VadDB->VadBirDB && VadDB->VadBirDB->Connected()) {
         QSqlDatabase db = VadDB->VadBirDB->Database();
@@ -1376,8 +1385,23 @@ void TBirDBFrame::BackupFrameShow(int Type)
             OnModify();
         QString error;
         const TVadTreeViewItem *g = BirGroup->Selected();
-        int present = 0;
-        const int imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error, OutsideDBTimeLimitMs, &present);
+        int present = 0, imported = -1;
+        {
+            // The window answers and shows how far the import is; nothing
+            // else changes the records meanwhile, and a close waits for its end.
+            TBusyHold hold(this);
+            FImporting = true;
+            imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error, OutsideDBTimeLimitMs, &present,
+                                 [this, &hold](int Done, int Total) {
+                                     if (!hold.Due())
+                                         return;
+                                     ImportProgressShow(Done, Total);
+                                     hold.Turn();
+                                 });
+            FImporting = false;
+        }
+        if (ProgressFrame && ProgressFrame->IsAttached())
+            ProgressFrame->Close();
         QString said;
         if (imported < 0)
             said = Translate(QStringLiteral("ImportError")) + u'\n' + error;
@@ -1393,6 +1417,20 @@ void TBirDBFrame::BackupFrameShow(int Type)
         MessageBoxFrameShow(said);
         BirGroupTreeViewChange();
     });
+}
+
+void TBirDBFrame::ImportProgressShow(int Done, int Total)
+{
+    if (!ProgressFrame)
+        ProgressFrame = new TProgressFrame();
+    QProgressBar *bar = ProgressFrame->ProgressBar;
+    if (!ProgressFrame->IsAttached()) {
+        bar->setRange(0, std::max(Total, 1));
+        ProgressFrame->ShowFrame([this](TVadFrame *) { ProgressFrame->DetachLater(); }, false);
+    }
+    // The words first: a new value may repaint the bar at once.
+    bar->setFormat(VadFormat(Translate(QStringLiteral("ImportProgress")), {Done, Total}));
+    bar->setValue(Done);
 }
 
 // ---- group tool bar ----

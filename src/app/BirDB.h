@@ -30,6 +30,7 @@ class TMessageBoxFrame;
 class TMessageDlgFrame;
 class TMyData;
 class TProgListFrame;
+class TProgressFrame;
 class TTreeFrame;
 class TProgHost;
 class TSysOp;
@@ -183,6 +184,7 @@ public:
     TProgListFrame *ProgListFrame = nullptr;
     TBackupFrame *BackupFrame = nullptr;
     TBirsDBFrame *BirsDBFrame = nullptr; // the sub-record list, on first use
+    TProgressFrame *ProgressFrame = nullptr; // a long import's progress, on first use
     // Opens the sub-record list of the chosen person (BindRoot's OpenBirs).
     void BirsDBFrameShow(const QString &Caption);
     // The record menu's entries: 1000 (go to the record's group) or modules.
@@ -245,6 +247,8 @@ public:
     // Pair report over the checked people.
     void BirMultiDoc();
     void BackupFrameShow(int Type);
+    // The import's persons done of Total, shown over the screen.
+    void ImportProgressShow(int Done, int Total);
     void BirOrderByCBChange();
     void BirRecordLoadCBChange();
     void SaveBirGroup();
@@ -293,6 +297,7 @@ private:
     QList<qint64> FThumbQueue;
     QList<qint64> FThumbTried;
     bool FThumbBusy = false;
+    bool FImporting = false; // the records take no thumbnail meanwhile
     QString Detail1(const TBirData &D);
     QString FBirGroupFindStr;
     std::array<QImage, 4> FSexBitmap;

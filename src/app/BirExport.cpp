@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStringList>
 #include <QtSql/QSqlDatabase>
@@ -32,8 +33,11 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,38 +175,226 @@ private:
     bool FHasSource = false;
 };
 
-// Whether two blobs hold the same bytes, each read through SQLite's blob I/O
-// a megabyte at a time. Raises EVadDBError when one cannot be read.
+// A blob read through SQLite's blob I/O a megabyte at a time, never held
+// whole. Not open where the value is neither blob nor text.
+class TBlobReader {
+public:
+    TBlobReader(const QSqlDatabase &Db, const QString &Table, const QString &Column, qint64 Row)
+        : FDb(SQLiteHandle(Db))
+    {
+        if (!FDb)
+            throw EVadDBError(QStringLiteral("no SQLite connection"));
+        if (sqlite3_blob_open(FDb, "main", Table.toUtf8().constData(), Column.toUtf8().constData(), Row, 0, &FBlob) !=
+            SQLITE_OK)
+            return;
+        FSize = sqlite3_blob_bytes(FBlob);
+        FPart.resize(std::min(FSize, kPart));
+    }
+    ~TBlobReader() { sqlite3_blob_close(FBlob); }
+    TBlobReader(const TBlobReader &) = delete;
+    TBlobReader &operator=(const TBlobReader &) = delete;
+    bool IsOpen() const { return FBlob; }
+    // Raises EVadDBError (SQLite's words) when not open.
+    void MustBeOpen() const
+    {
+        if (!FBlob)
+            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+    }
+    int Size() const { return FSize; }
+    // The next part; empty at the end. Raises EVadDBError when it cannot be read.
+    QByteArrayView Next()
+    {
+        const int n = std::min(kPart, FSize - FAt);
+        if (n <= 0)
+            return {};
+        if (sqlite3_blob_read(FBlob, FPart.data(), n, FAt) != SQLITE_OK)
+            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(FDb)));
+        FAt += n;
+        return {FPart.constData(), n};
+    }
+
+private:
+    static constexpr int kPart = 1 << 20;
+    sqlite3 *FDb;
+    sqlite3_blob *FBlob = nullptr;
+    int FSize = 0, FAt = 0;
+    QByteArray FPart;
+};
+
+// Whether two blobs hold the same bytes. Raises EVadDBError when one cannot be read.
 bool sameBlobs(const QSqlDatabase &A, const QString &TableA, const QString &ColumnA, qint64 RowA,
                const QSqlDatabase &B, const QString &TableB, const QString &ColumnB, qint64 RowB)
 {
-    struct TBlob {
-        sqlite3_blob *Blob = nullptr;
-        ~TBlob() { sqlite3_blob_close(Blob); }
-    } a, b;
-    sqlite3 *ha = SQLiteHandle(A), *hb = SQLiteHandle(B);
-    if (!ha || !hb)
-        throw EVadDBError(QStringLiteral("no SQLite connection"));
-    if (sqlite3_blob_open(ha, "main", TableA.toUtf8().constData(), ColumnA.toUtf8().constData(), RowA, 0, &a.Blob) !=
-        SQLITE_OK)
-        throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(ha)));
-    if (sqlite3_blob_open(hb, "main", TableB.toUtf8().constData(), ColumnB.toUtf8().constData(), RowB, 0, &b.Blob) !=
-        SQLITE_OK)
-        throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(hb)));
-    const int size = sqlite3_blob_bytes(a.Blob);
-    if (sqlite3_blob_bytes(b.Blob) != size)
+    TBlobReader a(A, TableA, ColumnA, RowA), b(B, TableB, ColumnB, RowB);
+    a.MustBeOpen();
+    b.MustBeOpen();
+    if (a.Size() != b.Size())
         return false;
-    QByteArray ca(1 << 20, Qt::Uninitialized), cb(1 << 20, Qt::Uninitialized);
-    for (int at = 0; at < size; at += int(ca.size())) {
-        const int n = std::min<int>(int(ca.size()), size - at);
-        if (sqlite3_blob_read(a.Blob, ca.data(), n, at) != SQLITE_OK)
-            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(ha)));
-        if (sqlite3_blob_read(b.Blob, cb.data(), n, at) != SQLITE_OK)
-            throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(hb)));
-        if (std::memcmp(ca.constData(), cb.constData(), size_t(n)) != 0)
+    for (QByteArrayView x = a.Next(); !x.isEmpty(); x = a.Next())
+        if (std::memcmp(x.data(), b.Next().data(), size_t(x.size())) != 0)
             return false;
-    }
     return true;
+}
+
+// Digests: 64 bits that values equal as the exact compare sees them always
+// share and unequal ones seldom do; the compare judges those that share one.
+quint64 spread(quint64 X)
+{
+    X += 0x9e3779b97f4a7c15ULL;
+    X = (X ^ (X >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    X = (X ^ (X >> 27)) * 0x94d049bb133111ebULL;
+    return X ^ (X >> 31);
+}
+
+// H, then V: the order counts.
+quint64 fold(quint64 H, quint64 V) { return spread(H ^ spread(V)); }
+
+quint64 bytesDigest(QByteArrayView Bytes) { return quint64(qHash(Bytes, 0)); }
+
+quint64 blobDigest(TBlobReader &Blob)
+{
+    quint64 d = spread(quint64(Blob.Size()));
+    for (QByteArrayView x = Blob.Next(); !x.isEmpty(); x = Blob.Next())
+        d = fold(d, bytesDigest(x));
+    return d;
+}
+
+// A multiset of digests: the same in whatever order they come.
+struct TDigestSet {
+    quint64 Sum = 0, Count = 0;
+    void Add(quint64 D)
+    {
+        Sum += spread(D);
+        ++Count;
+    }
+    quint64 Value() const { return fold(Count, Sum); }
+};
+
+constexpr char kDigestFunction[] = "velmora_import_digest";
+
+// A text as the exact compare meets it: read in UTF-16 as the connection
+// hands it over (bytes that are no UTF-8 become what SQLite makes of them),
+// a lone surrogate as the U+FFFD it becomes when stored again.
+quint64 textDigest(sqlite3_value *V)
+{
+    const auto *units = static_cast<const char16_t *>(sqlite3_value_text16(V));
+    const qsizetype n = sqlite3_value_bytes16(V) / 2;
+    if (std::none_of(units, units + n, [](char16_t U) { return QChar::isSurrogate(U); }))
+        return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(units), n * 2));
+    std::u16string text(units, size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (QChar::isHighSurrogate(text[i]) && i + 1 < n && QChar::isLowSurrogate(text[i + 1]))
+            ++i;
+        else if (QChar::isSurrogate(text[i]))
+            text[i] = u'\xFFFD';
+    }
+    return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(text.data()), n * 2));
+}
+
+// velmora_import_digest(types, v1, ...): the digest of v1... as they compare
+// with the records' columns whose types name one letter each ('n' INTEGER,
+// REAL or NUMERIC, 't' text, 'b' none). A value is taken as SQLite takes it
+// when compared with such a column (a number kept as text in an older file
+// is that number, a number met by a text column is its text), and a number
+// by its value, so that an integer and an equal real are one. Values are
+// taken as the compare gets them through Qt: read, then bound again.
+void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
+{
+    const QByteArray types(reinterpret_cast<const char *>(sqlite3_value_text(V[0])), sqlite3_value_bytes(V[0]));
+    quint64 d = 0;
+    for (int i = 1; i < N; ++i) {
+        sqlite3_value *v = V[i];
+        const char type = i - 1 < types.size() ? types[i - 1] : 'b';
+        int kind = sqlite3_value_type(v);
+        // An empty blob reaches the compare as NULL (Qt binds an empty byte array so).
+        if (kind == SQLITE_BLOB && sqlite3_value_bytes(v) == 0)
+            kind = SQLITE_NULL;
+        else if (type == 'n' && kind == SQLITE_TEXT)
+            kind = sqlite3_value_numeric_type(v);
+        else if (type == 't' && (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT))
+            kind = SQLITE_TEXT;
+        switch (kind) {
+        case SQLITE_NULL:
+            d = fold(d, 1);
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const double x = sqlite3_value_double(v);
+            d = fold(fold(d, 2), std::bit_cast<quint64>(x == 0 ? 0.0 : x));
+            break;
+        }
+        case SQLITE_TEXT:
+            d = fold(fold(d, 3), textDigest(v));
+            break;
+        default: {
+            const auto *bytes = static_cast<const char *>(sqlite3_value_blob(v));
+            d = fold(fold(d, 4), bytesDigest(QByteArrayView(bytes, sqlite3_value_bytes(v))));
+        }
+        }
+    }
+    sqlite3_result_int64(C, qint64(d));
+}
+
+void addDigestFunction(const QSqlDatabase &Db)
+{
+    sqlite3 *h = SQLiteHandle(Db);
+    if (!h)
+        throw EVadDBError(QStringLiteral("no SQLite connection"));
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    const int made =
+        sqlite3_create_function_v2(h, kDigestFunction, -1, flags, nullptr, digestValues, nullptr, nullptr, nullptr);
+    // Busy: an earlier import's, the same, stays while a statement runs.
+    if (made != SQLITE_OK && made != SQLITE_BUSY)
+        throw EVadDBError(QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+// The digest's letter of each column of Table in the records Db: the
+// affinity SQLite gives its declared type.
+QHash<QString, QChar> digestTypes(const QSqlDatabase &Db, const QString &Table)
+{
+    QSqlQuery q(Db);
+    if (!q.prepare(QStringLiteral("SELECT name,upper(type) FROM pragma_table_info(?);")))
+        throw EVadDBError(DBErrorText(q.lastError()));
+    q.addBindValue(Table);
+    if (!q.exec())
+        throw EVadDBError(DBErrorText(q.lastError()));
+    QHash<QString, QChar> types;
+    while (q.next()) {
+        const QString t = q.value(1).toString();
+        QChar letter = u'n';
+        if (t.contains(QLatin1String("INT")))
+            letter = u'n';
+        else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+                 t.contains(QLatin1String("TEXT")))
+            letter = u't';
+        else if (t.contains(QLatin1String("BLOB")) || t.isEmpty())
+            letter = u'b';
+        types.insert(q.value(0).toString(), letter);
+    }
+    return types;
+}
+
+// The blob columns of the program's own Table.
+QStringList blobColumns(const QString &Table)
+{
+    QStringList blobs;
+    for (const TVadBirField &f : VadBirFields(Table))
+        if (QByteArray(f.DataType) == "BLOB")
+            blobs << QLatin1String(f.FieldName);
+    return blobs;
+}
+
+// The columns of Table that the other set and the records compare: those
+// both have, in the records' order, but the key and Parent.
+QStringList comparedColumns(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table,
+                            const QString &Parent)
+{
+    const QStringList srcCols = exportColumns(Src, Table);
+    QStringList cols;
+    for (const QString &c : exportColumns(Dst, Table))
+        if (c != QLatin1String("iKey") && c != Parent && srcCols.contains(c))
+            cols << c;
+    return cols;
 }
 
 // Where a person's photo is kept: in its row where that holds one, else the
@@ -258,26 +450,19 @@ public:
         : FSrc(Src), FDst(Dst), FTable(Table), FChildren(std::move(Children)), FSrcCount(Src), FDstCount(Dst),
           FRead(Src), FFind(Dst)
     {
-        const QStringList dstCols = exportColumns(Dst, Table);
-        const QStringList srcCols = exportColumns(Src, Table);
-        if (dstCols.isEmpty())
+        if (exportColumns(Dst, Table).isEmpty())
             throw EVadDBError(QStringLiteral("no table ") + Table);
         const QString where = exportQuoted(Parent) + QStringLiteral("=?") + (Only.isEmpty() ? QString() : QStringLiteral(" AND ") + Only);
         const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(exportQuoted(Table), where);
         preparedQuery(FDstCount, count);
         // An exchange file without the table holds none of its rows.
-        FHasSource = !srcCols.isEmpty();
+        FHasSource = !exportColumns(Src, Table).isEmpty();
         if (!FHasSource)
             return;
         preparedQuery(FSrcCount, count);
-        QStringList blobs;
-        for (const TVadBirField &f : VadBirFields(Table))
-            if (QByteArray(f.DataType) == "BLOB")
-                blobs << QLatin1String(f.FieldName);
+        const QStringList blobs = blobColumns(Table);
         QStringList reads{QStringLiteral("iKey")}, tests{where};
-        for (const QString &c : dstCols) {
-            if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
-                continue;
+        for (const QString &c : comparedColumns(Src, Dst, Table, Parent)) {
             const QString q = exportQuoted(c);
             if (!blobs.contains(c)) {
                 FColumns << TColumn{c, false};
@@ -401,23 +586,195 @@ private:
     std::vector<std::unique_ptr<TRowsThere>> FTables;
 };
 
-// Finds whether a person of the other set stands in the records already:
-// one whose every field of Columns is the same (the comparison as SQLite
-// makes it, under the records' column types), with the same photo or none,
-// and the same records below the row (TRecordsThere).
-// A photo up to the picture bound is compared in SQL, a larger one a
+// The column of Table that holds a person's photo there.
+QString photoColumn(const QString &Table)
+{
+    return Table == QLatin1String("Bir") ? QStringLiteral("bPhoto") : QStringLiteral("bAttach");
+}
+
+// A row's digest as TRowsThere and TSamePerson compare rows: the columns
+// both files have, each under the records' type, then Extra (values of no
+// type of their own); a blob past the picture bound by its bytes, read a
 // megabyte at a time.
-class TPersonsThere {
+class TRowDigest {
 public:
-    TPersonsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
-        : FSrc(Src), FDst(Dst), FRead(Src), FFind(Dst), FFindBytes(Dst), FWhere(Src), FWhereThere(Dst),
+    TRowDigest(const QSqlDatabase &Dst, const QString &Table, const QStringList &Columns,
+               const QStringList &Extra = {})
+        : FTable(Table)
+    {
+        const QHash<QString, QChar> types = digestTypes(Dst, Table);
+        const QStringList blobs = blobColumns(Table);
+        QString letters;
+        QStringList args, lengths;
+        for (const QString &c : Columns) {
+            const QString q = exportQuoted(c);
+            letters += types.value(c, u'b');
+            if (!blobs.contains(c)) {
+                args << q;
+                continue;
+            }
+            const QString large = ChunkedBlobLengthSQL(q);
+            args << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(large, q);
+            FLarge << c;
+            lengths << large;
+        }
+        letters += QString(Extra.size(), u'b');
+        args.prepend(u'\'' + letters + u'\'');
+        args << Extra;
+        FReads = (QStringList{QStringLiteral("%1(%2)").arg(QLatin1String(kDigestFunction), args.join(u','))} + lengths)
+                     .join(u',');
+    }
+    // What a SELECT reads for a row's digest.
+    const QString &Reads() const { return FReads; }
+    // The digest of row Row of Db, whose Reads() Q holds from column At on.
+    quint64 Of(const QSqlDatabase &Db, const QSqlQuery &Q, int At, qint64 Row) const
+    {
+        quint64 d = quint64(Q.value(At).toLongLong());
+        for (int i = 0; i < FLarge.size(); ++i) {
+            if (Q.value(At + 1 + i).isNull()) {
+                d = fold(d, 0);
+                continue;
+            }
+            TBlobReader blob(Db, FTable, FLarge[i], Row);
+            blob.MustBeOpen();
+            d = fold(d, blobDigest(blob));
+        }
+        return d;
+    }
+
+private:
+    QString FTable, FReads;
+    QStringList FLarge; // the blob columns digested a part at a time
+};
+
+// The rows of one table below a person on one side, read with their
+// parents, keys and digests; a side without the table has none.
+class TRowsDigest {
+public:
+    // Where: of the rows below the person bound to its one "?".
+    TRowsDigest(const QSqlDatabase &Side, const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table,
+                const QString &Parent, const QString &Where, bool Held)
+        : FSide(Side), FDigest(Dst, Table, comparedColumns(Src, Dst, Table, Parent)), FRows(Side), FHeld(Held)
+    {
+        if (FHeld)
+            preparedQuery(FRows, QStringLiteral("SELECT %1,iKey,%2 FROM %3 WHERE %4;")
+                                     .arg(exportQuoted(Parent), FDigest.Reads(), exportQuoted(Table), Where));
+    }
+    // OnRow(parent, key, digest) for each row below Person.
+    template <typename TOnRow> void Each(qint64 Person, const TOnRow &OnRow)
+    {
+        if (!FHeld)
+            return;
+        FRows.addBindValue(Person);
+        if (!FRows.exec())
+            throw EVadDBError(DBErrorText(FRows.lastError()));
+        while (FRows.next()) {
+            const qint64 row = FRows.value(1).toLongLong();
+            OnRow(FRows.value(0).toLongLong(), row, FDigest.Of(FSide, FRows, 2, row));
+        }
+        if (FRows.lastError().isValid())
+            throw EVadDBError(DBErrorText(FRows.lastError()));
+        FRows.finish();
+    }
+
+private:
+    QSqlDatabase FSide;
+    TRowDigest FDigest;
+    QSqlQuery FRows;
+    bool FHeld;
+};
+
+// A person's deep digest on one side (the other set's or the records'): the
+// photo's bytes wherever it is kept, and each table of records below the
+// row as a multiset of its rows' digests, a sub-record's holding its
+// attachments' as a multiset. Persons the exact compare calls the same
+// have the same deep digest.
+class TDeepDigest {
+public:
+    TDeepDigest(const QSqlDatabase &Side, const QSqlDatabase &Src, const QSqlDatabase &Dst)
+        : FSide(Side), FPhoto(Side)
+    {
+        const TPhotoSQL photo = photoSQL(exportColumns(Side, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
+                                         !exportColumns(Side, QStringLiteral("BirAttach")).isEmpty());
+        preparedQuery(FPhoto,
+                      QStringLiteral("SELECT %1,%2,%3 FROM Bir WHERE iKey=?;").arg(photo.Length, photo.Table, photo.Row));
+        const QString bir = QStringLiteral("iBirKey");
+        const auto held = [&Side](const QString &Table) { return !exportColumns(Side, Table).isEmpty(); };
+        // The photo kept beside the row aside: it goes with the row.
+        const QString attachments = QStringLiteral("BirAttach");
+        FTables.push_back(std::make_unique<TRowsDigest>(
+            Side, Src, Dst, attachments, bir, QStringLiteral("iBirKey=? AND tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem)),
+            held(attachments)));
+        for (const char *kind : AttachTable) {
+            const QString k = QLatin1String(kind), table = QStringLiteral("Bir") + k,
+                          attach = QStringLiteral("Bir%1Attach").arg(k), parent = QStringLiteral("i%1Key").arg(k);
+            const QString below =
+                QStringLiteral("%1 IN (SELECT iKey FROM %2 WHERE iBirKey=?)").arg(exportQuoted(parent), exportQuoted(table));
+            FTables.push_back(
+                std::make_unique<TRowsDigest>(Side, Src, Dst, table, bir, QStringLiteral("iBirKey=?"), held(table)));
+            FTables.push_back(
+                std::make_unique<TRowsDigest>(Side, Src, Dst, attach, parent, below, held(table) && held(attach)));
+        }
+    }
+
+    quint64 Of(qint64 Person)
+    {
+        quint64 d = photo(Person);
+        TDigestSet attachments;
+        FTables[0]->Each(Person, [&](qint64, qint64, quint64 Row) { attachments.Add(Row); });
+        d = fold(d, attachments.Value());
+        for (size_t i = 1; i + 1 < FTables.size(); i += 2) {
+            std::unordered_map<qint64, TDigestSet> below;
+            FTables[i + 1]->Each(Person, [&](qint64 Parent, qint64, quint64 Row) { below[Parent].Add(Row); });
+            TDigestSet rows;
+            FTables[i]->Each(Person, [&](qint64, qint64 Key, quint64 Row) {
+                const auto own = below.find(Key);
+                rows.Add(fold(Row, own == below.end() ? TDigestSet().Value() : own->second.Value()));
+            });
+            d = fold(d, rows.Value());
+        }
+        return d;
+    }
+
+private:
+    quint64 photo(qint64 Person)
+    {
+        FPhoto.addBindValue(Person);
+        if (!FPhoto.exec() || !FPhoto.next())
+            throw EVadDBError(DBErrorText(FPhoto.lastError()));
+        const bool none = FPhoto.value(0).isNull();
+        const QString table = FPhoto.value(1).toString();
+        const qint64 row = FPhoto.value(2).toLongLong();
+        FPhoto.finish();
+        if (none)
+            return 0;
+        // A value neither blob nor text (a file from elsewhere) is left to the compare.
+        TBlobReader blob(FSide, table, photoColumn(table), row);
+        return blob.IsOpen() ? blobDigest(blob) : 1;
+    }
+
+    QSqlDatabase FSide;
+    QSqlQuery FPhoto;
+    // The person's attachments, then each kind of sub-record and their attachments.
+    std::vector<std::unique_ptr<TRowsDigest>> FTables;
+};
+
+// Whether a person of the other set and one of the records are the same:
+// every field of Columns the same (the comparison as SQLite makes it, under
+// the records' column types), the same photo or none, and the same records
+// below the row (TRecordsThere). A photo up to the picture bound is
+// compared in SQL, a larger one a megabyte at a time.
+class TSamePerson {
+public:
+    TSamePerson(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
+        : FSrc(Src), FDst(Dst), FRead(Src), FPair(Dst), FPairBytes(Dst), FWhere(Src), FWhereThere(Dst),
           FRecords(Src, Dst)
     {
         const QStringList srcCols = exportColumns(Src, QStringLiteral("Bir"));
         const TPhotoSQL src = photoSQL(srcCols.contains(QLatin1String("bPhoto")),
                                        !exportColumns(Src, QStringLiteral("BirAttach")).isEmpty());
         const TPhotoSQL dst = photoSQL(true, true);
-        QStringList reads, tests;
+        QStringList reads, tests{QStringLiteral("iKey=?")};
         for (const QString &c : Columns) {
             reads << exportQuoted(c);
             tests << exportQuoted(c) + QStringLiteral(" IS ?");
@@ -425,56 +782,45 @@ public:
         reads << src.Length << QStringLiteral("CASE WHEN (%1)<=%2 THEN %3 END").arg(src.Length).arg(PictureMaxBytes).arg(src.Bytes);
         tests << QStringLiteral("(%1) IS ?").arg(dst.Length);
         preparedQuery(FRead, QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
-        const QString find = QStringLiteral("SELECT iKey FROM Bir WHERE %1").arg(tests.join(QStringLiteral(" AND ")));
-        preparedQuery(FFind, find + u';');
-        preparedQuery(FFindBytes, find + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
+        const QString pair = QStringLiteral("SELECT 1 FROM Bir WHERE %1").arg(tests.join(QStringLiteral(" AND ")));
+        preparedQuery(FPair, pair + u';');
+        preparedQuery(FPairBytes, pair + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
         preparedQuery(FWhere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(src.Table, src.Row));
         preparedQuery(FWhereThere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(dst.Table, dst.Row));
         FColumns = int(Columns.size());
     }
 
-    bool Has(qint64 Key)
+    // Person Key of the other set and person There of the records.
+    bool Same(qint64 Key, qint64 There)
     {
         FRead.addBindValue(Key);
         if (!FRead.exec() || !FRead.next())
             throw EVadDBError(DBErrorText(FRead.lastError()));
         const QVariant length = FRead.value(FColumns), bytes = FRead.value(FColumns + 1);
         const bool large = !length.isNull() && length.toLongLong() > PictureMaxBytes;
-        QSqlQuery &find = !length.isNull() && !large ? FFindBytes : FFind;
+        QSqlQuery &pair = !length.isNull() && !large ? FPairBytes : FPair;
+        pair.addBindValue(There);
         for (int i = 0; i <= FColumns; ++i)
-            find.addBindValue(FRead.value(i));
+            pair.addBindValue(FRead.value(i));
         FRead.finish();
-        if (&find == &FFindBytes)
-            find.addBindValue(bytes);
-        if (!find.exec())
-            throw EVadDBError(DBErrorText(find.lastError()));
-        QList<qint64> found;
-        while (find.next())
-            found << find.value(0).toLongLong();
-        find.finish();
-        if (found.isEmpty())
+        if (&pair == &FPairBytes)
+            pair.addBindValue(bytes);
+        if (!pair.exec())
+            throw EVadDBError(DBErrorText(pair.lastError()));
+        const bool row = pair.next();
+        pair.finish();
+        if (!row)
             return false;
-        std::pair<QString, qint64> photo;
-        if (large)
-            photo = where(FWhere, Key);
-        for (const qint64 k : found) {
-            if (large) {
-                const auto [tableThere, rowThere] = where(FWhereThere, k);
-                if (!sameBlobs(FSrc, photo.first, column(photo.first), photo.second, FDst, tableThere,
-                               column(tableThere), rowThere))
-                    continue;
-            }
-            if (FRecords.Same(Key, k))
-                return true;
+        if (large) {
+            const auto [table, at] = where(FWhere, Key);
+            const auto [tableThere, atThere] = where(FWhereThere, There);
+            if (!sameBlobs(FSrc, table, photoColumn(table), at, FDst, tableThere, photoColumn(tableThere), atThere))
+                return false;
         }
-        return false;
+        return FRecords.Same(Key, There);
     }
 
 private:
-    static QString column(const QString &Table)
-    {
-        return Table == QLatin1String("Bir") ? QStringLiteral("bPhoto") : QStringLiteral("bAttach");
-    }
     static std::pair<QString, qint64> where(QSqlQuery &Q, qint64 Key)
     {
         Q.addBindValue(Key);
@@ -486,10 +832,122 @@ private:
     }
 
     QSqlDatabase FSrc, FDst;
-    QSqlQuery FRead, FFind, FFindBytes, FWhere, FWhereThere;
+    QSqlQuery FRead, FPair, FPairBytes, FWhere, FWhereThere;
     TRecordsThere FRecords;
     int FColumns = 0;
 };
+
+// Which persons of the other set stand in the records already, counted as
+// multisets: each person of the records, as they were before the import,
+// stands for one equal person of the other set at most, so that the other
+// set adds a person as often as it holds them more often. A person is
+// looked up by its row's digest (the fields of Columns and the photo's
+// length), then among the records' persons of that row digest by the deep
+// one (TDeepDigest), read only for rows the other set's persons meet; the
+// exact compare (TSamePerson) judges only equal digests.
+class TPersonsThere {
+public:
+    TPersonsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
+        : FSame(Src, Dst, Columns), FDeepHere(Src, Src, Dst), FDeepThere(Dst, Src, Dst),
+          FRowHere(Dst, QStringLiteral("Bir"), Columns,
+                   {photoSQL(exportColumns(Src, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
+                             !exportColumns(Src, QStringLiteral("BirAttach")).isEmpty())
+                        .Length})
+    {
+        const TRowDigest there(Dst, QStringLiteral("Bir"), Columns, {BirPhotoLengthSQL()});
+        QSqlQuery q(Dst);
+        preparedQuery(q, QStringLiteral("SELECT iKey,%1 FROM Bir;").arg(there.Reads()));
+        if (!q.exec())
+            throw EVadDBError(DBErrorText(q.lastError()));
+        while (q.next()) {
+            const qint64 key = q.value(0).toLongLong();
+            FThere[there.Of(Dst, q, 1, key)].Keys.push_back(key);
+        }
+        if (q.lastError().isValid())
+            throw EVadDBError(DBErrorText(q.lastError()));
+    }
+    // What the other set's person select reads for the row digest.
+    const QString &RowDigestReads() const { return FRowHere.Reads(); }
+    // Whether person Key of the other set, whose row digest is Row, stands
+    // in the records: the person there it stands for is taken.
+    bool Has(qint64 Key, quint64 Row)
+    {
+        const auto rows = FThere.find(Row);
+        if (rows == FThere.end())
+            return false;
+        TRowGroup &group = rows->second;
+        if (!group.Keys.empty()) {
+            for (const qint64 k : group.Keys) {
+                TCandidates &c = group.ByDeep[FDeepThere.Of(k)];
+                c.Keys.push_back(k);
+                c.Taken.push_back(false);
+            }
+            group.Keys = {};
+        }
+        const auto same = group.ByDeep.find(FDeepHere.Of(Key));
+        if (same == group.ByDeep.end())
+            return false;
+        TCandidates &c = same->second;
+        while (c.Free < c.Keys.size() && c.Taken[c.Free])
+            ++c.Free;
+        for (size_t i = c.Free; i < c.Keys.size(); ++i)
+            if (!c.Taken[i] && FSame.Same(Key, c.Keys[i])) {
+                c.Taken[i] = true;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    // The records' persons of one deep digest, those taken marked; before
+    // Free all are.
+    struct TCandidates {
+        std::vector<qint64> Keys;
+        std::vector<bool> Taken;
+        size_t Free = 0;
+    };
+    // The records' persons of one row digest: their keys until the deep
+    // digests are read, then by deep digest.
+    struct TRowGroup {
+        std::vector<qint64> Keys;
+        std::unordered_map<quint64, TCandidates> ByDeep;
+    };
+    TSamePerson FSame;
+    TDeepDigest FDeepHere, FDeepThere;
+    TRowDigest FRowHere;
+    std::unordered_map<quint64, TRowGroup> FThere;
+};
+
+// Gives each table of records of the staged copy an index on its parent
+// column where none leads with it (a file of an older release, or from
+// elsewhere), so that a person's records are found without reading the
+// whole table, person after person.
+void indexParents(const QSqlDatabase &Src)
+{
+    QSqlQuery q(Src);
+    const auto index = [&](const QString &Table, const QString &Parent) {
+        if (!exportColumns(Src, Table).contains(Parent))
+            return;
+        preparedQuery(q, QStringLiteral("SELECT 1 FROM pragma_index_list(?) l, pragma_index_info(l.name) i "
+                                        "WHERE l.partial=0 AND i.seqno=0 AND i.name=?;"));
+        q.addBindValue(Table);
+        q.addBindValue(Parent);
+        if (!q.exec())
+            throw EVadDBError(DBErrorText(q.lastError()));
+        const bool has = q.next();
+        q.finish();
+        if (!has)
+            exportExec(q, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3);")
+                              .arg(exportQuoted(QStringLiteral("ImportBy") + Table), exportQuoted(Table),
+                                   exportQuoted(Parent)));
+    };
+    index(QStringLiteral("BirAttach"), QStringLiteral("iBirKey"));
+    for (const char *kind : AttachTable) {
+        const QString k = QLatin1String(kind);
+        index(QStringLiteral("Bir") + k, QStringLiteral("iBirKey"));
+        index(QStringLiteral("Bir%1Attach").arg(k), QStringLiteral("i%1Key").arg(k));
+    }
+}
 
 // Writes the exchange database built in Work as Name in Dir as the one
 // writer writes a file (VadWriteFile): whatever stands at the name is
@@ -672,7 +1130,8 @@ QString TImportStaging::LeftOutWords() const
     return words.join(u'\n');
 }
 
-int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs, int *Present)
+int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error, qint64 TimeLimitMs, int *Present,
+              const std::function<void(int, int)> &Progress)
 {
     int present = 0;
     const QDeadlineTimer deadline(TimeLimitMs);
@@ -693,9 +1152,11 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
         return -1;
     int count = 0;
     {
+        // Checked, the staged copy is the program's own: it may take an index.
         TOutsideDB ex(QStringLiteral("VadBirImport"));
-        if (!ex.Open(file, deadline, Error))
+        if (!ex.Open(file, deadline, Error, true))
             return -1;
+        ex.SetDeadline(QDeadlineTimer(TimeLimitMs));
         QSqlDatabase src = ex.Database();
         QSqlDatabase dst = DB.VadBirDB->Database();
         if (!dst.transaction()) {
@@ -703,22 +1164,17 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
             return -1;
         }
         try {
+            indexParents(src);
             // The people themselves: every common column but the key, in the shown group.
-            const QStringList dstCols = exportColumns(dst, QStringLiteral("Bir"));
-            const QStringList srcCols = exportColumns(src, QStringLiteral("Bir"));
-            QStringList blobs;
-            for (const TVadBirField &f : VadBirFields(QStringLiteral("Bir")))
-                if (QByteArray(f.DataType) == "BLOB")
-                    blobs << QLatin1String(f.FieldName);
-            QStringList cols, names{QStringLiteral("iGroup")}, marks{QStringLiteral("?")};
-            for (const QString &c : dstCols)
-                if (c != QLatin1String("iKey") && c != QLatin1String("iGroup") && srcCols.contains(c)) {
-                    cols << c;
-                    names << exportQuoted(c);
-                    // A blob's length when it goes in chunks (then zeros in its place), else its value.
-                    marks << (blobs.contains(c) ? QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END")
-                                                : QStringLiteral("?"));
-                }
+            const QStringList blobs = blobColumns(QStringLiteral("Bir"));
+            const QStringList cols = comparedColumns(src, dst, QStringLiteral("Bir"), QStringLiteral("iGroup"));
+            QStringList names{QStringLiteral("iGroup")}, marks{QStringLiteral("?")};
+            for (const QString &c : cols) {
+                names << exportQuoted(c);
+                // A blob's length when it goes in chunks (then zeros in its place), else its value.
+                marks << (blobs.contains(c) ? QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END")
+                                            : QStringLiteral("?"));
+            }
             QSqlQuery ins(dst);
             const QString insSql =
                 QStringLiteral("INSERT INTO Bir (%1) VALUES (%2);").arg(names.join(u','), marks.join(u','));
@@ -726,9 +1182,12 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                 throw EVadDBError(DBErrorText(ins.lastError()));
 
             // The thumbnail is no field of its own: it follows the photo, made
-            // by each copy of the program when it gets to it.
+            // by each copy of the program when it gets to it. The records are
+            // read before a person is added: those added are never matched.
             std::unique_ptr<TPersonsThere> there;
             if (Staged.OtherSet()) {
+                addDigestFunction(src);
+                addDigestFunction(dst);
                 QStringList compared = cols;
                 compared.removeAll(QStringLiteral("bPhoto"));
                 compared.removeAll(QStringLiteral("bPhotos"));
@@ -760,23 +1219,35 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
             }
             QSqlQuery people(src);
             people.setForwardOnly(true);
-            const QString select = QStringLiteral("SELECT iKey,%1,%2 FROM Bir ORDER BY iKey;")
-                                       .arg(chunked.join(QStringLiteral(" OR ")), reads.join(u','));
+            int total = 0, done = 0;
+            if (!people.exec(QStringLiteral("SELECT count(*) FROM Bir;")) || !people.next())
+                throw EVadDBError(DBErrorText(people.lastError()));
+            total = people.value(0).toInt();
+            people.finish();
+            if (Progress)
+                Progress(0, total);
+            const QString select = QStringLiteral("SELECT iKey,%1,%2,%3 FROM Bir ORDER BY iKey;")
+                                       .arg(there ? there->RowDigestReads() : QStringLiteral("0"),
+                                            chunked.join(QStringLiteral(" OR ")), reads.join(u','));
             if (!people.exec(select))
                 throw EVadDBError(DBErrorText(people.lastError()));
             while (people.next()) {
+                // The time limit bounds each person: an import that goes on
+                // making progress is never refused for its size.
+                ex.SetDeadline(QDeadlineTimer(TimeLimitMs));
                 const qint64 oldKey = people.value(0).toLongLong();
-                // Those added before count too: a person twice in the other set comes once.
-                if (there && there->Has(oldKey)) {
+                if (there && there->Has(oldKey, quint64(people.value(1).toLongLong()))) {
                     ++present;
+                    if (Progress)
+                        Progress(++done, total);
                     continue;
                 }
-                const bool big = people.value(1).toBool();
+                const bool big = people.value(2).toBool();
                 QStringList later; // the blobs that follow in chunks
                 bool photoBeside = false;
                 const QVariant noLength(QMetaType(QMetaType::LongLong));
                 ins.addBindValue(Group);
-                int at = 2;
+                int at = 3;
                 for (const QString &c : cols) {
                     const QVariant v = people.value(at++);
                     if (!blobs.contains(c)) {
@@ -815,6 +1286,8 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                         subAttach[i]->Copy(OldSub, NewSub);
                     });
                 ++count;
+                if (Progress)
+                    Progress(++done, total);
             }
             if (people.lastError().isValid())
                 throw EVadDBError(DBErrorText(people.lastError()));

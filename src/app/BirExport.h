@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <array>
+#include <functional>
 
 class TVadDB;
 
@@ -90,7 +91,8 @@ private:
 // record database, with new keys for them, their attachments, sub-records
 // and the sub-records' attachments; columns the record database lacks are
 // dropped. The exchange file is read as an outside database
-// (CheckBackupDatabase), and checking and copying together get TimeLimitMs.
+// (CheckBackupDatabase); its tables of records get an index on their
+// parent column where they have none.
 // Less free space in the documents folder than the exchange file's size
 // refuses the import before anything is copied. One transaction: on failure
 // nothing is copied, Error says why (a full disk in the interface's words)
@@ -104,8 +106,17 @@ private:
 // compared wherever it is kept, and whose attachments, sub-records and the
 // sub-records' attachments are the same rows as that one's (every column
 // but the keys, each row as often); a person with any other record there is
-// added with all of them. Present, when given, is the number of persons so
-// left out. An exchange archive's persons are all added, as often as it is
+// added with all of them. Persons count as multisets: each person of the
+// records as they were stands for one equal person of the other set, so a
+// person the other set holds more often than the records is added as often
+// as the difference. Present, when given, is the number of persons so left
+// out. An exchange archive's persons are all added, as often as it is
 // imported.
+// The check gets TimeLimitMs, and so does each person after it: an import
+// that goes on making progress is never stopped for its size. Progress,
+// when given, is told the persons done of all the file holds, before the
+// first and after each; it may run the event loop, where nothing else may
+// change the records meanwhile.
 int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Error,
-              qint64 TimeLimitMs = OutsideDBTimeLimitMs, int *Present = nullptr);
+              qint64 TimeLimitMs = OutsideDBTimeLimitMs, int *Present = nullptr,
+              const std::function<void(int Done, int Total)> &Progress = {});

@@ -297,7 +297,7 @@ int TOutsideDB::progress(void *Self)
     return self->FTimedOut ? 1 : 0;
 }
 
-bool TOutsideDB::Open(const QString &File, QDeadlineTimer Deadline, QString &Error)
+bool TOutsideDB::Open(const QString &File, QDeadlineTimer Deadline, QString &Error, bool Writable)
 {
     FDeadline = Deadline;
     FTimedOut = false;
@@ -309,7 +309,7 @@ bool TOutsideDB::Open(const QString &File, QDeadlineTimer Deadline, QString &Err
     }
     QSqlDatabase db = FConn.Database();
     db.setDatabaseName(File);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    db.setConnectOptions(Writable ? QString() : QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
         Error = db.lastError().text();
         return false;

@@ -39,8 +39,12 @@ public:
     explicit TOutsideDB(const QString &BaseName);
     // Opens File (what a killed writer left beside it finished first by a
     // read-write connection); every statement is stopped once Deadline has
-    // passed. False with Error when it cannot be opened so.
-    bool Open(const QString &File, QDeadlineTimer Deadline, QString &Error);
+    // passed. Writable only for a private copy of the program's own that has
+    // passed CheckOutsideDB (an index added to it). False with Error when it
+    // cannot be opened so.
+    bool Open(const QString &File, QDeadlineTimer Deadline, QString &Error, bool Writable = false);
+    // The time left from now on: work that goes on making progress gets it anew.
+    void SetDeadline(QDeadlineTimer Deadline) { FDeadline = Deadline; }
     QSqlDatabase Database() const;
     // A statement was stopped by the time limit.
     bool TimedOut() const { return FTimedOut; }

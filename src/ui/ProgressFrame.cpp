@@ -23,8 +23,10 @@ TProgressFrame::TProgressFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
         VadLang->Translate(this);
 }
 
-void TProgressFrame::ShowFrame(const TNotify &DoClose1)
+void TProgressFrame::ShowFrame(const TNotify &DoClose1, bool Stoppable)
 {
+    OkButton->setVisible(Stoppable);
+    DialogPanel->resize(300, Stoppable ? 100 : 40);
     AttachToHost();
     InstallKeys(DoClose1);
     FinishShow();

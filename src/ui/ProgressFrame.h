@@ -1,6 +1,7 @@
 #pragma once
 // A progress bar with an abort button over a long search; the owner moves the bar
-// and closes the dialog when the search ends.
+// and closes the dialog when the search ends. Work that cannot stop midway
+// shows the bar alone.
 #include "ui/Frame.h"
 
 class QProgressBar;
@@ -8,7 +9,7 @@ class QProgressBar;
 class TProgressFrame : public TVadFrame {
 public:
     TProgressFrame();
-    void ShowFrame(const TNotify &DoClose1);
+    void ShowFrame(const TNotify &DoClose1, bool Stoppable = true);
     // Escape and Back abort as the button does.
     void FrameKeyUp(int &Key, QChar &KeyChar, Qt::KeyboardModifiers Shift) override;
     void FrameResize() override;

@@ -76,6 +76,16 @@ protected:
         EXPECT_TRUE(s) << why.toStdString();
         return s;
     }
+    // The records file in Dir staged as the user's other set, as the import's screen stages it.
+    std::unique_ptr<TImportStaging> stagedOther(const QString &Dir)
+    {
+        const TFolder folder = FolderAt(Dir);
+        const TFolderFile file(folder, QStringLiteral("VadBir.sqlite"), TTrust::OwnFile);
+        std::unique_ptr<TImportStaging> s =
+            StageRecordsForImport(folder, QStringLiteral("VadBir.sqlite"), file, DocFolder(), error);
+        EXPECT_TRUE(s) << error.toStdString();
+        return s;
+    }
     // The import of the exported file into Group; -2 when it could not be staged.
     int import(int Group, qint64 TimeLimitMs = OutsideDBTimeLimitMs)
     {
@@ -196,8 +206,12 @@ TEST_F(AppBirExport, ImportIntoTheShownGroupTwiceDoubles)
 // same records below the row, whatever their keys and order. Another field,
 // another photo, another tag, or any record of theirs that differs (a
 // sub-record, an attachment of theirs or of a sub-record, a record twice)
-// make another person, added with all they have; a person twice there comes
-// once. Blobs past the bound are compared without being held.
+// make another person, added with all they have. Values compare as SQLite
+// compares them under the records' column types (an older file's integer and
+// the records' equal real, its number kept as text). Persons are counted as
+// multisets: each person here stands for one equal person there, so a person
+// there more often than here comes as often as the difference. Blobs past the
+// bound are compared without being held.
 TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
 {
     const auto sql = [](const QSqlDatabase &Db, const QString &Text) {
@@ -225,6 +239,39 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
         sql(Db, QStringLiteral("INSERT INTO BirGvDivin (iBirKey, tItem, bImage) VALUES (%1, 'gv', %2)").arg(c).arg(pastBound));
     };
     const QString aliceDivin = QStringLiteral("(SELECT iKey FROM BirDivin WHERE tItem='%1')");
+    // Alice Times more, with all her records.
+    const auto aliceAgain = [&](const QSqlDatabase &Db, int Times) {
+        QStringList cols;
+        const QSqlRecord rec = Db.record(QStringLiteral("Bir"));
+        for (int i = 0; i < rec.count(); ++i)
+            if (rec.fieldName(i) != QLatin1String("iKey"))
+                cols << rec.fieldName(i);
+        const QString copy = QStringLiteral("INSERT INTO Bir (%1) SELECT %1 FROM Bir WHERE iKey=%2").arg(cols.join(u','));
+        for (int i = 0; i < Times; ++i) {
+            sql(Db, copy.arg(a));
+            sql(Db, QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, bAttach) VALUES (last_insert_rowid(), 'photo a', x'FFD8')"));
+            sql(Db, QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) SELECT iBirKey, 'a2' FROM BirAttach WHERE iKey=last_insert_rowid()"));
+            sql(Db, QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) SELECT iBirKey, 'a1' FROM BirDivin WHERE iKey=last_insert_rowid()"));
+            sql(Db, QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (last_insert_rowid(), 'da1', x'0102')"));
+        }
+    };
+    // Column of Bir declared as an older file may declare it, with its values
+    // stored as that file would store them.
+    const auto olderType = [&](const QSqlDatabase &Db, const QString &Column, const QString &Type, const QString &Older) {
+        sql(Db, QStringLiteral("PRAGMA writable_schema=ON"));
+        sql(Db, QStringLiteral("UPDATE sqlite_schema SET sql=replace(sql, '%1 %2', '%1 %3') WHERE name='Bir'")
+                    .arg(Column, Type, Older));
+        sql(Db, QStringLiteral("PRAGMA writable_schema=OFF"));
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA schema_version")) && q.next());
+        const int version = q.value(0).toInt();
+        q.finish();
+        sql(Db, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT type FROM pragma_table_info('Bir') WHERE name='%1'").arg(Column)) && q.next());
+        ASSERT_EQ(q.value(0).toString(), Older);
+        q.finish();
+        sql(Db, QStringLiteral("UPDATE Bir SET %1=%1").arg(Column));
+    };
 
     // records: the sub-records and attachments the persons added came with.
     struct Case {
@@ -257,7 +304,56 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
              for (int i = 0; i < 2; ++i)
                  sql(Db, QStringLiteral("INSERT INTO Bir (tName, iGroup, rBirDate) VALUES ('Dora', 4, 12345.5)"));
          },
-         1, 0},
+         2, 0},
+        {"a person twice there, once here", none, [&](const QSqlDatabase &Db) { aliceAgain(Db, 1); }, 1, 4},
+        {"a person three times there, once here", none, [&](const QSqlDatabase &Db) { aliceAgain(Db, 2); }, 2, 8},
+        {"a person twice here, once there", [&](const QSqlDatabase &Db) { aliceAgain(Db, 1); },
+         [&](const QSqlDatabase &Db) {
+             const QString copies = QStringLiteral("(SELECT iKey FROM Bir WHERE tName='Alice' AND iKey<>%1)").arg(a);
+             sql(Db, QStringLiteral("DELETE FROM BirDivinAttach WHERE iDivinKey IN (SELECT iKey FROM BirDivin WHERE iBirKey IN %1)").arg(copies));
+             for (const char *table : {"BirDivin", "BirAttach"})
+                 sql(Db, QStringLiteral("DELETE FROM %1 WHERE iBirKey IN %2").arg(QLatin1String(table), copies));
+             sql(Db, QStringLiteral("DELETE FROM Bir WHERE iKey IN %1").arg(copies));
+         },
+         0, 0},
+        {"a person twice in both", [&](const QSqlDatabase &Db) { aliceAgain(Db, 1); }, none, 0, 0},
+        {"an integer there, the equal real here",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET rBirDate=12345 WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             olderType(Db, QStringLiteral("rBirDate"), QStringLiteral("REAL"), QStringLiteral("INTEGER"));
+             sql(Db, QStringLiteral("UPDATE Bir SET rBirDate=12345 WHERE tName='Alice'"));
+         },
+         0, 0},
+        {"a number kept as text in a numeric column there",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET iSex=1 WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             olderType(Db, QStringLiteral("iSex"), QStringLiteral("INTEGER"), QStringLiteral("NVARCHAR"));
+             sql(Db, QStringLiteral("UPDATE Bir SET iSex='1' WHERE tName='Alice'"));
+         },
+         0, 0},
+        {"another number kept as text there",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET iSex=1 WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             olderType(Db, QStringLiteral("iSex"), QStringLiteral("INTEGER"), QStringLiteral("NVARCHAR"));
+             sql(Db, QStringLiteral("UPDATE Bir SET iSex='2' WHERE tName='Alice'"));
+         },
+         1, 4},
+        {"bytes there that are no UTF-8, read as the records keep them",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tNote=char(65, 65533, 66) WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE Bir SET tNote=CAST(x'41FF42' AS TEXT) WHERE tName='Alice'"));
+         },
+         0, 0},
+        {"an empty attachment there where the records keep none, as an import leaves it",
+         none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirAttach SET bAttach=x'' WHERE tItem='photo c'")); },
+         0, 0},
+        {"a number there where the records keep its text",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); },
+         [&](const QSqlDatabase &Db) {
+             olderType(Db, QStringLiteral("tTag"), QStringLiteral("TEXT"), QStringLiteral("INTEGER"));
+             sql(Db, QStringLiteral("UPDATE Bir SET tTag=7 WHERE tName='Alice'"));
+         },
+         0, 0},
         {"a photo past the bound, beside its row here and in it there",
          bigPhotoBeside,
          [&](const QSqlDatabase &Db) {
@@ -319,7 +415,7 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
                  sql(Db, QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem) VALUES (last_insert_rowid(), 'dd')"));
              }
          },
-         1, 2},
+         2, 4},
     };
     // The records below the rows of the persons in Group, the photo kept beside a row aside.
     const auto recordsIn = [&](int Group) {
@@ -361,11 +457,8 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
             db.close();
         }
         const int before = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
-        const TFolder folder = FolderAt(otherDir);
-        const TFolderFile file(folder, QStringLiteral("VadBir.sqlite"), TTrust::OwnFile);
-        std::unique_ptr<TImportStaging> s = StageRecordsForImport(folder, QStringLiteral("VadBir.sqlite"), file,
-                                                                  DocFolder(), error);
-        ASSERT_TRUE(s) << error.toStdString();
+        std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+        ASSERT_TRUE(s);
         int present = -1;
         {
             testutil::TSQLiteHeapLimit limit(testutil::HeapBelowPhotoBound);
@@ -382,6 +475,96 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
                                        "WHERE p.iGroup=5 AND d.tItem='b9'")),
                   QStringList{QString::number(int(divination))});
     }
+}
+
+// Persons alike in every field, told apart only by their records, as the
+// user's own records may hold them: 2,000 such in the records in use and in
+// the other set, each with a divination of its own, all stand there already;
+// the first of them once more in the other set is added once, and a second
+// import adds none.
+TEST_F(AppBirExport, ThousandsOfPersonsSharingOneRowAreFoundThere)
+{
+    constexpr int twins = 2000;
+    const auto addTwin = [](const QSqlDatabase &Db, int Divination) {
+        QSqlQuery q(Db);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, tTag, iDivinCount) VALUES ('Twin', 2, '7,9', 1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (last_insert_rowid(), 'd%1')")
+                               .arg(Divination)));
+    };
+    QSqlDatabase here = soft->VadDB->VadBirDB->Database();
+    ASSERT_TRUE(here.transaction());
+    for (int k = 0; k < twins; ++k)
+        ASSERT_NO_FATAL_FAILURE(addTwin(here, k));
+    ASSERT_TRUE(here.commit());
+    const int people = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+    const QString otherDir = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    {
+        QSqlQuery q(here);
+        ASSERT_TRUE(q.exec(QStringLiteral("VACUUM INTO '%1/VadBir.sqlite'").arg(otherDir)));
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(otherDir + QStringLiteral("/VadBir.sqlite"));
+        ASSERT_TRUE(db.open());
+        ASSERT_NO_FATAL_FAILURE(addTwin(db, 0));
+        db.close();
+    }
+    struct Round {
+        const char *what;
+        int added, there;
+    };
+    for (const Round &r : {Round{"first import", 1, people}, Round{"second import", 0, people + 1}}) {
+        SCOPED_TRACE(r.what);
+        std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+        ASSERT_TRUE(s);
+        // A query of the records read part way meanwhile, as a screen may leave one.
+        QSqlQuery reading(here);
+        ASSERT_TRUE(reading.exec(QStringLiteral("SELECT iKey FROM Bir")) && reading.next());
+        int present = -1;
+        EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error, OutsideDBTimeLimitMs, &present), r.added) << error.toStdString();
+        EXPECT_EQ(present, r.there);
+        EXPECT_EQ(local(QStringLiteral("SELECT d.tItem FROM BirDivin d JOIN Bir p ON d.iBirKey=p.iKey WHERE p.iGroup=5")),
+                  QStringList{QStringLiteral("d0")});
+    }
+}
+
+// A records file of an older release, without the indexes by which a
+// person's records are found: its private copy gets them, the import counts
+// as it does with them, and the file itself stays as it was.
+TEST_F(AppBirExport, AnOtherSetWithoutIndexesImportsAsOneWithThem)
+{
+    const QString otherDir = dir.filePath(QStringLiteral("other"));
+    const QString other = otherDir + QStringLiteral("/VadBir.sqlite");
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    {
+        QSqlQuery q(soft->VadDB->VadBirDB->Database());
+        ASSERT_TRUE(q.exec(QStringLiteral("VACUUM INTO '%1'").arg(other)));
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        const QStringList indexes = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"));
+        ASSERT_FALSE(indexes.isEmpty());
+        QSqlQuery o(db);
+        for (const QString &i : indexes)
+            ASSERT_TRUE(o.exec(QStringLiteral("DROP INDEX \"%1\"").arg(i)));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, iDivinCount) VALUES ('Dora', 4, 1)")));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (last_insert_rowid(), 'd')")));
+        ASSERT_TRUE(o.exec(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem) VALUES (last_insert_rowid(), 'dd')")));
+        o.finish();
+        db.close();
+    }
+    const QByteArray before = backuptest::readFile(other);
+    const int people = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+    std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+    ASSERT_TRUE(s);
+    int present = -1;
+    EXPECT_EQ(BirImport(*soft->VadDB, *s, 5, error, OutsideDBTimeLimitMs, &present), 1) << error.toStdString();
+    EXPECT_EQ(present, people);
+    EXPECT_EQ(local(QStringLiteral("SELECT p.tName||':'||d.tItem||':'||a.tItem FROM Bir p JOIN BirDivin d ON d.iBirKey=p.iKey "
+                                   "JOIN BirDivinAttach a ON a.iDivinKey=d.iKey WHERE p.iGroup=5")),
+              QStringList{QStringLiteral("Dora:d:dd")});
+    EXPECT_EQ(backuptest::readFile(other), before);
 }
 
 // Person by person the import gives back exactly what was exported: the

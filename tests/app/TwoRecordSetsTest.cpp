@@ -17,15 +17,18 @@
 #include "foundation/VadFormat.h"
 #include "ui/MenuFrame.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/ProgressFrame.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtCore/QStandardPaths>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 #include <pwd.h>
@@ -423,6 +426,91 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
         ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
         ASSERT_TRUE(testutil::letFrameTimersRun());
     }
+    f->Close();
+}
+
+// A long import of the other set, by keys from the records screen: while it
+// runs, the window paints its progress, the persons done of all the other
+// set's, and takes nothing the user presses meanwhile (Escape, which would
+// leave the records screen, and a tap on its +); then it says what it did.
+TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
+{
+    constexpr int more = 2000;
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    {
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase db = conn.Database();
+        db.setDatabaseName(other);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        for (int k = 0; k < more; ++k) {
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Bir (tName, iGroup, iDivinCount) VALUES ('Many-%1', 2, 1)").arg(k)));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem) VALUES (last_insert_rowid(), 'd')")));
+        }
+        ASSERT_TRUE(db.commit());
+        q.finish();
+        db.close();
+    }
+    const int theirs = seedPersons + more;
+    const int samples = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)});
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto f = recordsScreen();
+
+    // What the window paints of the progress while the import runs; the
+    // first time it is on screen, Escape and a tap on + meanwhile.
+    struct TPainted : QObject {
+        TBirDBFrame *F = nullptr;
+        QStringList Texts;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            if (E->type() == QEvent::Paint && F->ProgressFrame && O == static_cast<QObject *>(F->ProgressFrame->ProgressBar))
+                Texts << F->ProgressFrame->ProgressBar->text();
+            return false;
+        }
+    } painted;
+    painted.F = f.get();
+    QApplication::instance()->installEventFilter(&painted);
+    const auto unfilter = qScopeGuard([&painted] { QApplication::instance()->removeEventFilter(&painted); });
+    bool pressed = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        TProgressFrame *p = f->ProgressFrame;
+        if (pressed || !p || !p->IsAttached() || p->IsClosing() || painted.Texts.isEmpty())
+            return;
+        pressed = true;
+        key(Qt::Key_Escape);
+        QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+    });
+    probe.start();
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
+    probe.stop();
+    ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
+        << "the import says nothing";
+    EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
+              VadFormat(Translate(QStringLiteral("ImportDoneOther")), {theirs - samples, samples}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), theirs);
+
+    ASSERT_FALSE(painted.Texts.isEmpty()) << "no progress painted";
+    EXPECT_TRUE(pressed);
+    int last = -1;
+    for (const QString &t : painted.Texts) {
+        int done = -1;
+        for (int k = std::max(last, 0); k <= theirs && done < 0; ++k)
+            if (t == VadFormat(Translate(QStringLiteral("ImportProgress")), {k, theirs}))
+                done = k;
+        EXPECT_GE(done, 0) << "painted: " << t.toStdString();
+        last = std::max(last, done);
+    }
+    // What was pressed meanwhile left the screen as it was.
+    EXPECT_TRUE(f->IsAttached() && !f->IsClosing());
+    EXPECT_FALSE(f->MenuFrame && f->MenuFrame->IsAttached());
+    key(Qt::Key_Return);
+    ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
     f->Close();
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Long work on the main thread that keeps its window answering: the event
+// loop gets its turn a few times a second (repaints, the window manager's
+// pings, timers) while the user's input is held off, and a close of the
+// window meanwhile (its close button, a TERM or a log-out) waits until the
+// work is done.
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class QWidget;
+
+class TBusyHold : public QObject {
+public:
+    // Holds the input from now on; Window's window is the one whose close waits.
+    explicit TBusyHold(QWidget *Window);
+    // Gives the input back; a close asked for meanwhile follows once the
+    // events of the moment are done.
+    ~TBusyHold() override;
+    TBusyHold(const TBusyHold &) = delete;
+    TBusyHold &operator=(const TBusyHold &) = delete;
+
+    // Whether the event loop's turn has come again.
+    bool Due() const;
+    // Runs the events that wait; the user's input among them goes.
+    void Turn();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    QPointer<QWidget> FWindow;
+    QElapsedTimer FSince;
+    bool FCloseAsked = false;
+};
