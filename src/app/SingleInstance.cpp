@@ -3,6 +3,7 @@
 #include "foundation/FuncFiles.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/UserFolders.h"
+#include "ui/FormSaveWidget.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDeadlineTimer>
@@ -223,6 +224,8 @@ void RaiseWindow(QWidget *Window)
 {
     if (!Window)
         return;
+    // Back maximised or full screen where it was so.
+    FormFollowWindowState(Window);
     if (Window->isMinimized())
         Window->setWindowState((Window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     Window->show();

@@ -11,6 +11,7 @@
 
 namespace {
 const QString kRoot = QStringLiteral("Pos");
+constexpr int kMinimised = 1;
 
 // Loads the user's own file; false when there is none or it does not read.
 bool loadDoc(const TFolder &folder, const QString &name, TVadXMLDocument &doc)
@@ -52,8 +53,10 @@ bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable
     const TVadXMLItem *item = root->GetItems(i);
     auto take = [item](const char *name, int &field) {
         const QString n = QString::fromLatin1(name);
-        if (item->FindProp(n))
-            field = item->GetPropInteger(n);
+        if (!item->FindProp(n))
+            return false;
+        field = item->GetPropInteger(n);
+        return true;
     };
     take("Left", Pos.Left);
     take("Top", Pos.Top);
@@ -61,7 +64,9 @@ bool TVadFormSave::LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable
         take("Width", Pos.Width);
         take("Height", Pos.Height);
     }
-    take("WindowState", Pos.WindowState);
+    // Earlier versions kept a minimised window so: it comes back normal.
+    if (take("WindowState", Pos.WindowState) && Pos.WindowState == kMinimised)
+        Pos.WindowState = 0;
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The window-position file DidIriz.pos: root "Pos", one element per form with
 // Left, Top, Width, Height and WindowState (0 normal, 1 minimised, 2 maximised,
-// 3 full screen). The bounds are the form's own rectangle in the desktop's
-// coordinates, without the frame a window manager puts round it; while the
-// form is not normal, the bounds it returns to. The widget side lives in
+// 3 full screen). A form is never kept or brought back minimised, so that a
+// start never shows no window: 1, which earlier versions wrote, reads as 0.
+// The bounds are the form's own rectangle in the desktop's coordinates,
+// without the frame a window manager puts round it; while the form is not
+// normal, the bounds it returns to. The widget side lives in
 // ui/FormSaveWidget.h.
 #include <QtCore/QList>
 #include <QtCore/QRect>
@@ -34,8 +36,9 @@ public:
     // one name, writable by no one else): another user's is none of the user's.
     bool FileExists() const;
     // Replaces the fields of Pos that the form's element holds (Width and Height only
-    // when Sizeable). False, Pos unchanged, when the file or the element is missing;
-    // a file that does not read, or that is not the user's own, counts as missing.
+    // when Sizeable; a minimised state as normal). False, Pos unchanged, when the
+    // file or the element is missing; a file that does not read, or that is not
+    // the user's own, counts as missing.
     bool LoadPos(const QString &FormName, TFormPos &Pos, bool Sizeable) const;
     // Stores Pos as the form's only element, keeping other forms' elements. The file
     // is replaced whole or not at all; false when it cannot be written. A file that

@@ -10,8 +10,15 @@ QString FormSaveName(const QWidget *Form1);
 void FormSaveStart(const TVadFormSave &Keeper, QWidget *Form1);
 // Applies the stored position on the first show. A position that does not lie
 // wholly on the screens centres the form with its current size on the screen
-// nearest to it instead.
+// nearest to it instead. From the first of the two calls on, the form notes
+// the bounds it returns to as it is minimised, which Qt does not keep.
 void FormSaveLoad(const TVadFormSave &Keeper, QWidget *Form1);
+// The form's state made whole where Qt left part of it out: when a window
+// manager maximises (or makes full screen) a minimised window, or maximises
+// and minimises it in one go, the widget's state says minimised alone while
+// its window's keeps the flag. Called before the state is read for what the
+// form comes back as (a save, a raise).
+void FormFollowWindowState(QWidget *Form1);
 // Stores the form's position when it closes (the normal bounds while maximised
-// or full screen).
-bool FormSaveSave(const TVadFormSave &Keeper, const QWidget *Form1);
+// or full screen; a minimised form as the state it returns to, made whole first).
+bool FormSaveSave(const TVadFormSave &Keeper, QWidget *Form1);

@@ -181,6 +181,47 @@ TEST_F(PersonByKeys, APersonMadeByKeysIsStoredWithTheTypedDateAndPlace)
     EXPECT_NEAR(m->Latitude, 22.625, 1e-6);
 }
 
+// The date typed as a keyboard user goes from the name field the editor
+// opens in: Tab to the pad, 1990, Tab to 公元年 and Space, then each value
+// typed and its key reached by Down and pressed by Space; where the Republic
+// year's key shows, it stands between 公元年 and 月, one Down more.
+TEST_F(PersonByKeys, AWholeDateTypedFromTheNameField)
+{
+    for (const bool republic : {false, true}) {
+        SCOPED_TRACE(republic ? "Republic years shown" : "common era only");
+        DidIriz1->SysOp->TaiwanYear = republic;
+        DidIriz1->SysOp->LastInputDateType = 1;
+        shows.BirFrameShow(10);
+        ASSERT_TRUE(editor().IsAttached());
+        TDatesFrame &pad = *editor().DatesFrame;
+        ASSERT_EQ(focus(), editor().NameEdit);
+        ASSERT_TRUE(tabTo(pad.DatesLayout)) << "Tab never reaches the pad";
+        digits("1990");
+        ASSERT_TRUE(tabTo(pad.YearSB)) << "Tab never reaches 公元年";
+        key(Qt::Key_Space);
+        const struct {
+            const char *digits;
+            int downs;
+            QPushButton *field;
+        } steps[] = {{"5", republic ? 2 : 1, pad.MonthSB},
+                     {"17", 1, pad.DaySB},
+                     {"14", 1, pad.HourSB},
+                     {"30", 1, pad.MinuteSB}};
+        for (const auto &s : steps) {
+            SCOPED_TRACE(s.field->objectName().toStdString());
+            digits(s.digits);
+            for (int n = 0; n < s.downs; ++n)
+                key(Qt::Key_Down);
+            ASSERT_EQ(focus(), s.field) << (focus() ? focus()->objectName().toStdString() : "none");
+            key(Qt::Key_Space);
+        }
+        EXPECT_EQ(entered(*editor().MyData().FateDate), 199005171430);
+        EXPECT_EQ(pad.NumText(), QString());
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(testutil::waitDetached(&editor()));
+    }
+}
+
 // Custom pillars: 干支搜尋日期 pressed by Enter lists the dates, reached from
 // there by Shift+Tab; a row reached by Down and taken by Space or Enter dates
 // the person, as a tap on it does, and ✓ by Tab and Enter stores that row's date.

@@ -36,17 +36,19 @@ struct TCase {
     float FontScale;
     const char *Machine;  // the other machine's, or empty
     bool WindowKept;      // the running program's position file is there
-    bool Maximised;       // and says its window is maximised
+    int WindowState;      // and the state it keeps (1, minimised, as earlier versions kept it)
 };
 
 const TCase Cases[] = {
-    {"Traditional at 130 %", 0, 1.3f, "", true, false},
-    {"Simplified at 130 %", 1, 1.3f, "", true, false},
-    {"English at 130 %", 3, 1.3f, "", true, false},
-    {"Traditional at 100 %", 0, 1.0f, "", true, false},
-    {"a maximised window", 0, 1.3f, "", true, true},
-    {"no position kept", 0, 1.3f, "", false, false},
-    {"another machine's program", 0, 1.3f, "elsewhere.example", true, false},
+    {"Traditional at 130 %", 0, 1.3f, "", true, 0},
+    {"Simplified at 130 %", 1, 1.3f, "", true, 0},
+    {"English at 130 %", 3, 1.3f, "", true, 0},
+    {"Traditional at 100 %", 0, 1.0f, "", true, 0},
+    {"a maximised window", 0, 1.3f, "", true, 2},
+    // The running window came back normal at its place.
+    {"a window an earlier version kept minimised", 0, 1.3f, "", true, 1},
+    {"no position kept", 0, 1.3f, "", false, 0},
+    {"another machine's program", 0, 1.3f, "elsewhere.example", true, 0},
 };
 
 TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
@@ -92,7 +94,7 @@ TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
             ASSERT_TRUE(TVadFormSave(DocFolder())
                             .SavePos(QStringLiteral("MainForm"),
                                      TFormPos{running.x(), running.y(), running.width(), running.height(),
-                                              c.Maximised ? 2 : 0}));
+                                              c.WindowState}));
         }
         qApp->setStyleSheet(QString());
         QApplication::setPalette(QApplication::style()->standardPalette());
@@ -119,7 +121,8 @@ TEST(SecondStartBox, ShowsItsTextWholeCentredOnTheRunningWindow)
         EXPECT_EQ(seen.Text, said);
         EXPECT_TRUE(seen.Cut.isEmpty()) << seen.Cut.toStdString();
         EXPECT_EQ(scroll, 0) << "the text must be scrolled " << scroll << " px to be read whole";
-        const QPoint centre = c.Machine[0] || !c.WindowKept || c.Maximised ? screen.center() : running.center();
+        const QPoint centre =
+            c.Machine[0] || !c.WindowKept || c.WindowState == 2 ? screen.center() : running.center();
         // Within the window's frame.
         EXPECT_LE((window.center() - centre).manhattanLength(), 6)
             << "box at " << window.x() << "," << window.y() << " " << window.width() << " x " << window.height()

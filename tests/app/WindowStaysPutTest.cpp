@@ -2,7 +2,8 @@
 // X server of the test's own, under a window manager that frames its windows
 // (openbox) and with none, started and closed as a person does again and
 // again. The window and its position file keep the place; a maximised or
-// full-screen window comes back so, and returns to the bounds kept for it.
+// full-screen window comes back so, and returns to the bounds kept for it; a
+// minimised one comes back shown.
 #include "ProgramChild.h"
 #include "common/WaitMs.h"
 #include "common/XKeyboard.h"
@@ -18,6 +19,8 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace windowstaysput {
 
@@ -135,11 +138,15 @@ public:
         if (apptest::runningAsRoot())
             apptest::TProgramChild::ownByNobody(docs() + QStringLiteral("DidIriz.pos"));
     }
-    std::unique_ptr<apptest::TProgramChild> start()
+    // On the display, or (a second start that only asks the running program
+    // to come up) on none.
+    std::unique_ptr<apptest::TProgramChild> start(bool OnDisplay = true)
     {
         auto child = std::make_unique<apptest::TProgramChild>(program_, home_.path(), 0, apptest::runningAsRoot());
-        child->setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        child->setEnv(QStringLiteral("DISPLAY"), x_.display());
+        if (OnDisplay) {
+            child->setEnv(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            child->setEnv(QStringLiteral("DISPLAY"), x_.display());
+        }
         child->setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(base_.path()));
         child->start();
         return child;
@@ -267,6 +274,174 @@ TEST(WindowStaysPut, MaximisedOrFullScreenComesBackSoWithItsNormalBounds)
             ASSERT_TRUE(found) << "no position kept";
             EXPECT_EQ(said(now), said(run == 3 ? normal : stored));
         }
+    }
+}
+
+
+// Minimised through the window manager, as it stands or in the case's state,
+// made so before or (as a task bar may) while it is minimised.
+struct TMinimisedCase {
+    const TStateCase &State;
+    bool WhileMinimised;
+};
+
+const TStateCase NormalState{"normal", 0, nullptr, nullptr};
+
+const TMinimisedCase MinimisedCases[] = {
+    {NormalState, false},  {StateCases[0], false}, {StateCases[0], true},
+    {StateCases[1], false}, {StateCases[1], true},
+};
+
+std::string said(const TMinimisedCase &C)
+{
+    return std::string(C.State.Name) + (C.WhileMinimised ? " while minimised" : "");
+}
+
+// Minimises the program's window Id as C says; the program has taken it all
+// when it returns.
+void minimise(xwin::TXWindows &X, unsigned long Id, const TMinimisedCase &C);
+
+// The program started on Desk, its window Id minimised as C says.
+void startMinimised(TDesk &Desk, const TMinimisedCase &C, std::unique_ptr<apptest::TProgramChild> &Child,
+                    unsigned long &Id)
+{
+    Child = Desk.start();
+    Id = Desk.windows().WaitMapped(Child->pid(), ProgramMs);
+    ASSERT_NE(Id, 0UL) << "the window never showed\n" << Child->err().toStdString();
+    ASSERT_NO_FATAL_FAILURE(minimise(Desk.windows(), Id, C));
+}
+
+void minimise(xwin::TXWindows &X, unsigned long Id, const TMinimisedCase &C)
+{
+    const TStateCase &s = C.State;
+    const auto toState = [&] {
+        if (!s.State)
+            return;
+        X.ChangeStateThroughManager(Id, true, s.State, s.Also);
+        ASSERT_TRUE(X.WaitUntil([&] { return X.HasState(Id, s.State); }, WaitMs)) << "not " << s.Name;
+    };
+    if (!C.WhileMinimised)
+        ASSERT_NO_FATAL_FAILURE(toState());
+    X.IconifyThroughManager(Id);
+    ASSERT_TRUE(X.WaitUntil([&] { return X.Iconic(Id) && !X.Viewable(Id); }, WaitMs)) << "not minimised";
+    if (C.WhileMinimised) {
+        // The program has taken the minimising first.
+        ASSERT_TRUE(X.Ping(Id, ProgramMs)) << "the program never answered";
+        ASSERT_NO_FATAL_FAILURE(toState());
+        ASSERT_TRUE(X.Iconic(Id));
+    }
+    ASSERT_TRUE(X.Ping(Id, ProgramMs)) << "the program never answered";
+}
+
+// A start never shows no window: one minimised when the program ended (a
+// TERM at log-out) comes back shown at its place, maximised or full screen
+// where it was so.
+TEST(WindowStaysPut, MinimisedAtTheEndComesBackShown)
+{
+    const TFormPos normal{100, 100, 800, 600, 0};
+    const QRect put(normal.Left, normal.Top, normal.Width, normal.Height);
+    for (const TMinimisedCase &m : MinimisedCases) {
+        const TStateCase &c = m.State;
+        SCOPED_TRACE(said(m));
+        TDesk desk(true);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        ASSERT_NO_FATAL_FAILURE(desk.keep(normal));
+        xwin::TXWindows &x = desk.windows();
+        {
+            std::unique_ptr<apptest::TProgramChild> child;
+            unsigned long id = 0;
+            ASSERT_NO_FATAL_FAILURE(startMinimised(desk, m, child, id));
+            ::kill(pid_t(child->pid()), SIGTERM);
+            ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not end at TERM";
+            EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+        }
+        const auto child = desk.start();
+        const unsigned long id = x.WaitShown(child->pid(), ProgramMs);
+        ASSERT_NE(id, 0UL) << "the window never came\n" << child->err().toStdString();
+        EXPECT_TRUE(x.Viewable(id) && !x.Iconic(id)) << "the window came back minimised";
+        EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_HIDDEN"));
+        if (c.State) {
+            EXPECT_TRUE(x.WaitUntil([&] { return x.HasState(id, c.State); }, WaitMs)) << "not " << c.Name;
+            x.ChangeStateThroughManager(id, false, c.State, c.Also);
+            EXPECT_TRUE(x.WaitUntil([&] { return !x.HasState(id, c.State) && x.Client(id) == put; }, WaitMs))
+                << "back from " << c.Name << " at " << said(x.Client(id));
+        } else {
+            EXPECT_EQ(said(x.Client(id)), said(put));
+            EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        }
+        x.CloseThroughManager(id);
+        ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+        EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+        bool found = false;
+        EXPECT_EQ(said(kept(desk.docs(), found)), said(normal));
+    }
+}
+
+// A second start brings the running program's minimised window up as it
+// was: maximised or full screen where it was so, which the position kept as
+// it then closes says. (Qt takes the flag away and sets it again as it
+// brings the window up, so the bounds it returns to are the window
+// manager's of that moment.)
+TEST(WindowStaysPut, ASecondStartBringsAMinimisedWindowUpAsItWas)
+{
+    const TFormPos normal{100, 100, 800, 600, 0};
+    for (const TMinimisedCase &m : MinimisedCases) {
+        SCOPED_TRACE(said(m));
+        TDesk desk(true);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        ASSERT_NO_FATAL_FAILURE(desk.keep(normal));
+        xwin::TXWindows &x = desk.windows();
+        std::unique_ptr<apptest::TProgramChild> child;
+        unsigned long id = 0;
+        ASSERT_NO_FATAL_FAILURE(startMinimised(desk, m, child, id));
+        {
+            const auto second = desk.start(false);
+            ASSERT_TRUE(second->finish(ProgramMs)) << "the second start did not end";
+            EXPECT_TRUE(second->endedWell()) << second->err().toStdString();
+        }
+        EXPECT_TRUE(x.WaitUntil([&] { return x.Viewable(id) && !x.Iconic(id); }, WaitMs)) << "the window stayed down";
+        x.CloseThroughManager(id);
+        ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+        EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+        bool found = false;
+        const TFormPos now = kept(desk.docs(), found);
+        ASSERT_TRUE(found) << "no position kept";
+        EXPECT_EQ(now.WindowState, m.State.WindowState) << said(now);
+    }
+}
+
+// A position file an earlier version wrote for a minimised window: the
+// window comes shown at its place, under a window manager and with none, and
+// is kept normal as it closes.
+TEST(WindowStaysPut, AnEarlierMinimisedStateComesBackNormal)
+{
+    const TFormPos minimised{100, 100, 800, 600, 1};
+    const QRect put(minimised.Left, minimised.Top, minimised.Width, minimised.Height);
+    for (const TPlaceCase &c : PlaceCases) {
+        SCOPED_TRACE(c.Name);
+        TDesk desk(c.Manager);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        ASSERT_NO_FATAL_FAILURE(desk.keep(minimised));
+        xwin::TXWindows &x = desk.windows();
+        const auto child = desk.start();
+        const unsigned long id = x.WaitShown(child->pid(), ProgramMs);
+        ASSERT_NE(id, 0UL) << "the window never came\n" << child->err().toStdString();
+        EXPECT_TRUE(x.Viewable(id) && !x.Iconic(id)) << "the window came back minimised";
+        EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_HIDDEN"));
+        EXPECT_EQ(said(x.Client(id)), said(put));
+        ASSERT_NO_FATAL_FAILURE(closeAsAPerson(desk, c.Manager, id));
+        ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+        EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
+        bool found = false;
+        TFormPos normal = minimised;
+        normal.WindowState = 0;
+        EXPECT_EQ(said(kept(desk.docs(), found)), said(normal));
     }
 }
 

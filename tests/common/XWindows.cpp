@@ -89,8 +89,9 @@ TXWindows::TXWindows(const QString &Display)
     if (!d)
         return;
     FOldHandler = reinterpret_cast<void *>(XSetErrorHandler(ignoreErrors));
-    // New top-level windows, the root's properties.
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask | PropertyChangeMask);
+    // New top-level windows, the root's properties, and what is sent to the
+    // root for its structure (a program's answer to a ping).
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask | StructureNotifyMask | PropertyChangeMask);
     XSync(d, False);
     FDisplay = d;
 }
@@ -124,6 +125,9 @@ bool TXWindows::pump(int Ms)
         XNextEvent(d, &e);
         if (e.type == CreateNotify)
             watch(e.xcreatewindow.window);
+        else if (e.type == ClientMessage && e.xclient.message_type == atom(d, "WM_PROTOCOLS") &&
+                 e.xclient.data.l[0] == long(atom(d, "_NET_WM_PING")))
+            FPong = e.xclient.data.l[1];
     }
     return true;
 }
@@ -153,7 +157,7 @@ bool TXWindows::WaitWindowManager(int Ms)
         Ms);
 }
 
-unsigned long TXWindows::WaitMapped(qint64 Pid, int Ms)
+unsigned long TXWindows::waitWindow(qint64 Pid, int Ms, const std::function<bool(unsigned long)> &Ready)
 {
     if (!FDisplay)
         return 0;
@@ -168,7 +172,7 @@ unsigned long TXWindows::WaitMapped(qint64 Pid, int Ms)
     }
     unsigned long found = 0;
     const Atom normal = atom(d, "_NET_WM_WINDOW_TYPE_NORMAL");
-    const auto mapped = [&] {
+    const auto ready = [&] {
         // Reparented windows are no longer the root's children: every window
         // that ever was, once per look.
         std::vector<Window> all;
@@ -191,15 +195,24 @@ unsigned long TXWindows::WaitMapped(qint64 Pid, int Ms)
             if (!holds(property(d, w, "_NET_WM_WINDOW_TYPE", XA_ATOM), normal))
                 continue;
             watch(w);
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) {
+            if (Ready(w)) {
                 found = w;
                 return true;
             }
         }
         return false;
     };
-    return WaitUntil(mapped, Ms) ? found : 0;
+    return WaitUntil(ready, Ms) ? found : 0;
+}
+
+unsigned long TXWindows::WaitMapped(qint64 Pid, int Ms)
+{
+    return waitWindow(Pid, Ms, [this](unsigned long W) { return Viewable(W); });
+}
+
+unsigned long TXWindows::WaitShown(qint64 Pid, int Ms)
+{
+    return waitWindow(Pid, Ms, [this](unsigned long W) { return Viewable(W) || Iconic(W); });
 }
 
 QRect TXWindows::Client(unsigned long Id)
@@ -232,6 +245,51 @@ bool TXWindows::HasState(unsigned long Id, const char *State)
         return false;
     Display *d = dpy(FDisplay);
     return holds(property(d, Id, "_NET_WM_STATE", XA_ATOM), atom(d, State));
+}
+
+bool TXWindows::Viewable(unsigned long Id)
+{
+    XWindowAttributes a;
+    return FDisplay && XGetWindowAttributes(dpy(FDisplay), Id, &a) && a.map_state == IsViewable;
+}
+
+bool TXWindows::Iconic(unsigned long Id)
+{
+    if (!FDisplay)
+        return false;
+    Display *d = dpy(FDisplay);
+    const auto state = property(d, Id, "WM_STATE", atom(d, "WM_STATE"));
+    return !state.empty() && state[0] == IconicState;
+}
+
+bool TXWindows::Ping(unsigned long Id, int Ms)
+{
+    if (!FDisplay)
+        return false;
+    Display *d = dpy(FDisplay);
+    // The program sends the message back to the root, where this connection
+    // listens; the serial tells this ping's answer from an earlier one's.
+    const long serial = ++FPings;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = d;
+    e.xclient.window = Id;
+    e.xclient.message_type = atom(d, "WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(atom(d, "_NET_WM_PING"));
+    e.xclient.data.l[1] = serial;
+    e.xclient.data.l[2] = long(Id);
+    XSendEvent(d, Id, False, NoEventMask, &e);
+    XSync(d, False);
+    return WaitUntil([this, serial] { return FPong == serial; }, Ms);
+}
+
+void TXWindows::IconifyThroughManager(unsigned long Id)
+{
+    if (!FDisplay)
+        return;
+    XIconifyWindow(dpy(FDisplay), Id, DefaultScreen(dpy(FDisplay)));
+    XSync(dpy(FDisplay), False);
 }
 
 void TXWindows::CloseThroughManager(unsigned long Id)

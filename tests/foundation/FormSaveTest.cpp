@@ -93,6 +93,18 @@ TEST_F(FormSaveTest, LoadReplacesWhatTheElementHolds)
     EXPECT_EQ(pos.Left, 7);
 }
 
+// What an earlier version kept for a minimised window reads as normal, for
+// every reader: no start brings a window back minimised.
+TEST_F(FormSaveTest, AKeptMinimisedStateReadsAsNormal)
+{
+    TVadFormSave keeper(folder);
+    ASSERT_TRUE(keeper.SavePos(QStringLiteral("MainForm"), {10, 20, 800, 600, 1}));
+    TFormPos pos{0, 0, 1, 1, 2};
+    ASSERT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+    EXPECT_EQ(QRect(pos.Left, pos.Top, pos.Width, pos.Height), QRect(10, 20, 800, 600));
+    EXPECT_EQ(pos.WindowState, 0);
+}
+
 TEST_F(FormSaveTest, MissingAttributesKeepTheFormsValues)
 {
     const QString doc = QStringLiteral("<?xml version=\"1.0\"?>\r\n<Pos>\r\n  <MainForm Top=\"33\"/>\r\n</Pos>\r\n");

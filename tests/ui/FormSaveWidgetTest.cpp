@@ -115,3 +115,48 @@ TEST_F(FormSaveWidgetTest, FixedSizeFormKeepsItsSizeAndState)
     EXPECT_EQ(form.size(), QSize(150, 120));
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
 }
+
+// A start never shows no window: a form minimised as it closes is kept in the
+// state it goes back to, with the bounds it goes back to, and a minimised
+// state an earlier version kept comes back normal.
+TEST_F(FormSaveWidgetTest, MinimisedIsKeptAndComesBackAsTheStateItGoesBackTo)
+{
+    const QRect normal(20, 30, 320, 240);
+    const struct {
+        const char *name;
+        Qt::WindowStates closed;
+        int kept;
+        Qt::WindowStates back;
+    } rows[] = {
+        {"minimised", Qt::WindowMinimized, 0, Qt::WindowNoState},
+        {"maximised, then minimised", Qt::WindowMinimized | Qt::WindowMaximized, 2, Qt::WindowMaximized},
+        {"full screen, then minimised", Qt::WindowMinimized | Qt::WindowFullScreen, 3, Qt::WindowFullScreen},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        {
+            QWidget form;
+            form.setObjectName(QStringLiteral("MainForm"));
+            form.setGeometry(normal);
+            form.setWindowState(r.closed);
+            ASSERT_TRUE(FormSaveSave(keeper, &form));
+        }
+        TFormPos pos;
+        ASSERT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+        EXPECT_EQ(QRect(pos.Left, pos.Top, pos.Width, pos.Height), normal);
+        EXPECT_EQ(pos.WindowState, r.kept);
+        QWidget again;
+        again.setObjectName(QStringLiteral("MainForm"));
+        again.resize(100, 100);
+        FormSaveLoad(keeper, &again);
+        EXPECT_EQ(again.windowState(), r.back);
+        EXPECT_EQ(again.normalGeometry(), normal);
+    }
+    keeper.SavePos(QStringLiteral("MainForm"), {20, 30, 320, 240, 1});
+    QWidget earlier;
+    earlier.setObjectName(QStringLiteral("MainForm"));
+    earlier.resize(100, 100);
+    FormSaveLoad(keeper, &earlier);
+    EXPECT_EQ(earlier.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(earlier.geometry(), normal);
+}
