@@ -431,8 +431,9 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
 
 // A long import of the other set, by keys from the records screen: while it
 // runs, the window paints its progress, the persons done of all the other
-// set's, and takes nothing the user presses meanwhile (Escape, which would
-// leave the records screen, and a tap on its +); then it says what it did.
+// set's, and takes nothing the user presses meanwhile (Escape again and
+// again, which would close the progress and then leave the records screen,
+// and a tap on its +); then it says what it did.
 TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
 {
     constexpr int more = 2000;
@@ -474,7 +475,7 @@ TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
     painted.F = f.get();
     QApplication::instance()->installEventFilter(&painted);
     const auto unfilter = qScopeGuard([&painted] { QApplication::instance()->removeEventFilter(&painted); });
-    bool pressed = false;
+    bool pressed = false, progressStayed = false;
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -482,8 +483,10 @@ TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
         if (pressed || !p || !p->IsAttached() || p->IsClosing() || painted.Texts.isEmpty())
             return;
         pressed = true;
-        key(Qt::Key_Escape);
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Escape);
         QTest::mouseClick(f->BirMenuButton, Qt::LeftButton);
+        progressStayed = p->IsAttached() && !p->IsClosing();
     });
     probe.start();
     QString asked;
@@ -497,6 +500,7 @@ TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
 
     ASSERT_FALSE(painted.Texts.isEmpty()) << "no progress painted";
     EXPECT_TRUE(pressed);
+    EXPECT_TRUE(progressStayed) << "a key closed the progress while the import ran";
     int last = -1;
     for (const QString &t : painted.Texts) {
         int done = -1;
