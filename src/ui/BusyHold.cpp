@@ -43,17 +43,19 @@ bool userInput(QEvent::Type Type)
     }
 }
 
+TBusyHold *gHold = nullptr;
+
 } // namespace
 
-TBusyHold::TBusyHold(QWidget *Window) : FWindow(Window ? Window->window() : nullptr)
+TBusyHold::TBusyHold(QWidget *Window) : FWindow(Window ? Window->window() : nullptr), FOuter(gHold)
 {
     FSince.start();
-    QCoreApplication::instance()->installEventFilter(this);
+    gHold = this;
 }
 
 TBusyHold::~TBusyHold()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
+    gHold = FOuter;
     if (FCloseAsked && FWindow)
         QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
 }
@@ -66,12 +68,14 @@ void TBusyHold::Turn()
     FSince.start();
 }
 
-bool TBusyHold::eventFilter(QObject *Watched, QEvent *Event)
+bool TBusyHold::Takes(QObject *Receiver, QEvent *Event)
 {
+    if (!gHold)
+        return false;
     if (userInput(Event->type()))
         return true;
-    if (Event->type() == QEvent::Close && Watched == FWindow) {
-        FCloseAsked = true;
+    if (Event->type() == QEvent::Close && Receiver == gHold->FWindow) {
+        gHold->FCloseAsked = true;
         Event->ignore();
         return true;
     }

@@ -5,18 +5,19 @@
 // window meanwhile (its close button, a TERM or a log-out) waits until the
 // work is done.
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+class QEvent;
+class QObject;
 class QWidget;
 
-class TBusyHold : public QObject {
+class TBusyHold {
 public:
     // Holds the input from now on; Window's window is the one whose close waits.
     explicit TBusyHold(QWidget *Window);
     // Gives the input back; a close asked for meanwhile follows once the
     // events of the moment are done.
-    ~TBusyHold() override;
+    ~TBusyHold();
     TBusyHold(const TBusyHold &) = delete;
     TBusyHold &operator=(const TBusyHold &) = delete;
 
@@ -25,11 +26,14 @@ public:
     // Runs the events that wait; the user's input among them goes.
     void Turn();
 
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // Whether the hold in force takes Event away from Receiver: the user's
+    // input, and a close of its window, noted for its end. The application
+    // asks first, before it hands a key to the frames.
+    static bool Takes(QObject *Receiver, QEvent *Event);
 
 private:
     QPointer<QWidget> FWindow;
     QElapsedTimer FSince;
     bool FCloseAsked = false;
+    TBusyHold *FOuter;
 };

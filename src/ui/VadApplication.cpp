@@ -2,6 +2,7 @@
 
 #include "foundation/Lang.h"
 #include "foundation/VadError.h"
+#include "ui/BusyHold.h"
 #include "ui/FileDialogLocale.h"
 #include "ui/FrameHost.h"
 #include "ui/GraphicsHelper.h"
@@ -238,6 +239,9 @@ bool TVadApplication::notify(QObject *Receiver, QEvent *Event)
 {
     // Qt cannot carry an exception through its event loop: every one ends here.
     try {
+        // Input while long work holds the window goes before anything sees it.
+        if (TBusyHold::Takes(Receiver, Event))
+            return true;
         if (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease) {
             auto *key = static_cast<QKeyEvent *>(Event);
             // As the window system hands it to a window, before the window
