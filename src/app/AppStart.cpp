@@ -129,7 +129,8 @@ void AppBrowserSandbox(int &Argc, char **&Argv)
         args.push_back(added.back().data());
     };
     // What follows it is the engine's; the caller's own engine arguments stay first.
-    if (std::none_of(args.cbegin(), args.cend(), [](const char *A) { return qstrcmp(A, "--webEngineArgs") == 0; }))
+    const auto isEngine = [](const char *A) { return qstrcmp(A, "--webEngineArgs") == 0; };
+    if (std::none_of(args.cbegin(), args.cend(), isEngine))
         add("--webEngineArgs");
     // Flags in the environment would replace every argument of the engine's,
     // the switch too: they come along as arguments instead.
@@ -141,7 +142,7 @@ void AppBrowserSandbox(int &Argc, char **&Argv)
     }
     // A restart takes them along, flags a restart brought too; the switch
     // it decides anew.
-    const auto engine = std::find_if(args.cbegin(), args.cend(), [](const char *A) { return qstrcmp(A, "--webEngineArgs") == 0; });
+    const auto engine = std::find_if(args.cbegin(), args.cend(), isEngine);
     engineArguments().clear();
     for (auto it = engine + 1; it < args.cend(); ++it)
         if (qstrcmp(*it, "--no-sandbox") != 0)
