@@ -3,9 +3,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include <cstdlib>
 #include <vector>
+
+#include <cerrno>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -23,14 +26,39 @@ QString passwdHome()
     return QFile::decodeName(pw.pw_dir);
 }
 
-bool servesAsHome(const QString &Path, const std::function<TPlaceIs(const QString &)> &Judge)
+bool servesAsHome(const QString &Path, const TPlaceJudge &Judge)
 {
-    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") && Judge(Path) == TPlaceIs::Own;
+    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") &&
+           Judge(Path, TPlaceKind::Folder) == TPlaceIs::Own;
 }
 
-TPlaceIs judged(const QString &Path)
+bool serves(TPlaceIs Is)
 {
-    return JudgePlace(Path).Is;
+    return Is == TPlaceIs::Own || Is == TPlaceIs::System;
+}
+
+// The file at Path, a link at its name judged by what it leads to where
+// FollowLink says.
+TPlaceIs fileIs(const QString &Path, bool FollowLink)
+{
+    if (!QDir::isAbsolutePath(Path))
+        return TPlaceIs::Shared;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0)
+        return errno == ENOENT ? JudgePlace(Path).Is : TPlaceIs::Shared;
+    if (S_ISDIR(st.st_mode))
+        return JudgePlace(Path).Is;
+    const TPlaceIs in = JudgePlace(QFileInfo(Path).absolutePath()).Is;
+    if (!serves(in))
+        return in;
+    if (!OwnStep(st.st_uid))
+        return TPlaceIs::Foreign;
+    if (S_ISLNK(st.st_mode)) {
+        // The library follows it: what it leads to, whose way holds no link.
+        const QString target = QFileInfo(Path).canonicalFilePath();
+        return FollowLink && !target.isEmpty() ? fileIs(target, false) : TPlaceIs::Shared;
+    }
+    return S_ISREG(st.st_mode) && OwnFileStat(st) ? in : TPlaceIs::Shared;
 }
 
 // The marker of a program started anew by StartInUsersOwnHome: its process
@@ -38,8 +66,7 @@ TPlaceIs judged(const QString &Path)
 constexpr char kStartedAnew[] = "VELMORA_STARTED_ANEW";
 } // namespace
 
-QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
-                                       const std::function<TPlaceIs(const QString &)> &Judge)
+QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd, const TPlaceJudge &Judge)
 {
     QList<THomeChange> changes;
     const QByteArray home("HOME");
@@ -57,8 +84,27 @@ QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passw
     // the system's temporary folder, never in another user's.
     for (const char *name : TempVariables) {
         const QByteArray var(name);
-        if (Env.contains(var) && Judge(QFile::decodeName(Env.value(var))) == TPlaceIs::Foreign)
+        if (Env.contains(var) && Judge(QFile::decodeName(Env.value(var)), TPlaceKind::Folder) == TPlaceIs::Foreign)
             changes << THomeChange{var, QByteArray(), true};
+    }
+    // What the libraries read or load from (a plugin of another user's
+    // would run as this user): the system's and the user's own only.
+    for (const TLibraryVariable &v : LibraryVariables) {
+        const QByteArray var(v.Name);
+        const QByteArray value = Env.value(var);
+        if (value.isEmpty())
+            continue;
+        const QList<QByteArray> entries = v.List ? value.split(':') : QList<QByteArray>{value};
+        QList<QByteArray> kept;
+        for (const QByteArray &e : entries) {
+            const QString path = QFile::decodeName(e);
+            if (QDir::isAbsolutePath(path) && serves(Judge(path, v.Kind)))
+                kept << e;
+        }
+        if (kept.isEmpty())
+            changes << THomeChange{var, QByteArray(), true};
+        else if (kept.size() < entries.size())
+            changes << THomeChange{var, kept.join(':')};
     }
     return changes;
 }
@@ -110,13 +156,26 @@ TPlace JudgePlace(const QString &Path)
         place.Way = OpenWayOf(folder, TJudged::HoldsAndMade, TWhoElse::MayAdd);
         if (!place.Way)
             place.Is = TPlaceIs::Own;
+    } else if (!OpenWayOf(folder, TJudged::HoldsAndMade, TWhoElse::MayAdd)) {
+        // Root's, by the same rule: a system folder.
+        place.Is = TPlaceIs::System;
     }
     return place;
 }
 
+TPlaceIs JudgeFile(const QString &Path)
+{
+    return fileIs(Path, true);
+}
+
+TPlaceIs JudgePath(const QString &Path, TPlaceKind Kind)
+{
+    return Kind == TPlaceKind::File ? JudgeFile(Path) : JudgePlace(Path).Is;
+}
+
 bool IsUsersOwnHome(const QString &Path)
 {
-    return servesAsHome(Path, judged);
+    return servesAsHome(Path, JudgePath);
 }
 
 bool TakeUsersOwnHome()
@@ -130,7 +189,9 @@ bool TakeUsersOwnHome()
         take(name);
     for (const char *name : TempVariables)
         take(name);
-    const QList<THomeChange> changes = UsersOwnHomeChanges(env, passwdHome(), judged);
+    for (const TLibraryVariable &v : LibraryVariables)
+        take(v.Name);
+    const QList<THomeChange> changes = UsersOwnHomeChanges(env, passwdHome(), JudgePath);
     for (const THomeChange &c : changes) {
         if (c.Drop)
             qunsetenv(c.Name.constData());
