@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +62,10 @@ TPlaceIs fileIs(const QString &Path, bool FollowLink)
     return S_ISREG(st.st_mode) && OwnFileStat(st) ? in : TPlaceIs::Shared;
 }
 
-// The marker of a program started anew by StartInUsersOwnHome: its process
-// number, which the exec keeps, so that no other program's marker counts.
+// The marker of a program started anew by StartAnew: its process number,
+// which the exec keeps, so that no other program's marker counts, a space,
+// and the name it was started by, which the exec of /proc/self/exe makes
+// "exe".
 constexpr char kStartedAnew[] = "VELMORA_STARTED_ANEW";
 } // namespace
 
@@ -203,7 +206,13 @@ bool TakeUsersOwnHome()
 
 bool TakeUsersOwnHomeOnce()
 {
-    const bool anew = qgetenv(kStartedAnew) == QByteArray::number(qint64(::getpid()));
+    const QByteArray mark = qgetenv(kStartedAnew);
+    const qsizetype space = mark.indexOf(' ');
+    const bool anew = space > 0 && mark.left(space) == QByteArray::number(qint64(::getpid()));
+    // ps, top, pgrep and the desktop show the name it was started by,
+    // before any thread takes the name over.
+    if (anew)
+        ::prctl(PR_SET_NAME, mark.mid(space + 1).constData());
     // Not for what this program starts: a restart judges anew.
     qunsetenv(kStartedAnew);
     return TakeUsersOwnHome() && !anew;
@@ -211,7 +220,13 @@ bool TakeUsersOwnHomeOnce()
 
 void StartAnew(char **Argv)
 {
-    qputenv(kStartedAnew, QByteArray::number(qint64(::getpid())));
+    // The program's own file, whatever now stands at the path it was
+    // started by (an exec by name would run that); an exec of a descriptor
+    // would name the process after its number. The exec names it "exe":
+    // the mark carries its name for the program started anew to take back.
+    char name[16] = {};
+    ::prctl(PR_GET_NAME, name);
+    qputenv(kStartedAnew, QByteArray::number(qint64(::getpid())) + ' ' + name);
     ::execv("/proc/self/exe", Argv);
     qunsetenv(kStartedAnew);
 }

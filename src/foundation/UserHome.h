@@ -119,12 +119,13 @@ bool TakeUsersOwnHome();
 // First thing in main: TakeUsersOwnHome; true where it changed anything in
 // a program that was not started anew for that already: the libraries read
 // the environment it was given before main (Qt its logging rules), so it
-// starts anew (StartAnew).
+// starts anew (StartAnew). A program started anew takes back the name it
+// was started by.
 bool TakeUsersOwnHomeOnce();
 // The program started anew in this process (/proc/self/exe, Argv: main's
 // own) with the environment as it is now, marked so that it does not start
-// anew again; the mark goes to nothing it starts. Returns only where that
-// failed: the program goes on as it is.
+// anew again and with the name it was started by; the mark goes to nothing
+// it starts. Returns only where that failed: the program goes on as it is.
 void StartAnew(char **Argv);
 
 // Path as it is; empty where it lies in a $HOME that is not the user's own
