@@ -5,10 +5,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
-
-#include <cerrno>
 
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -44,8 +43,9 @@ TPlaceIs fileIs(const QString &Path, bool FollowLink)
 {
     if (!QDir::isAbsolutePath(Path))
         return TPlaceIs::Shared;
+    const QByteArray name = QFile::encodeName(Path);
     struct stat st {};
-    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0)
+    if (::lstat(name.constData(), &st) != 0)
         return errno == ENOENT ? JudgePlace(Path).Is : TPlaceIs::Shared;
     if (S_ISDIR(st.st_mode))
         return JudgePlace(Path).Is;

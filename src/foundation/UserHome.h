@@ -28,13 +28,12 @@ inline constexpr const char *HomeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CO
 // unset, the system's own serve.
 inline constexpr const char *TempVariables[] = {"TMPDIR", "XDG_RUNTIME_DIR"};
 
-// How a variable names what a library reads: as a list of folders (':'
-// between them), one folder, or one file.
+// What a variable names for a library to read: folders or a file.
 enum class TPlaceKind { Folder, File };
 struct TLibraryVariable {
     const char *Name;
     TPlaceKind Kind;
-    bool List;
+    bool List; // several, ':' between them
 };
 // The variables through which a library reads a file or loads code: each
 // folder or file they name serves only where it is a system one or the
