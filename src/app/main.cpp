@@ -128,8 +128,9 @@ int main(int argc, char **argv)
     ::umask(077);
     // Before any library reads the environment, for this program and the
     // programs it starts: caches, settings and downloads in the user's own
-    // home, nothing in another user's temporary folder. Qt has read its
-    // logging rules already: a change starts the program anew.
+    // home, nothing in another user's temporary folder, no plugin, font,
+    // setting or logging rule read from another user's folders. Qt has read
+    // its logging rules already: a change starts the program anew.
     const bool anew = TakeUsersOwnHomeOnce();
     releaseStderr(!anew);
     if (anew)

@@ -3,11 +3,14 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,23 +26,50 @@ QString passwdHome()
     return QFile::decodeName(pw.pw_dir);
 }
 
-bool servesAsHome(const QString &Path, const std::function<TPlaceIs(const QString &)> &Judge)
+bool servesAsHome(const QString &Path, const TPlaceJudge &Judge)
 {
-    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") && Judge(Path) == TPlaceIs::Own;
+    return QDir::isAbsolutePath(Path) && QDir::cleanPath(Path) != QStringLiteral("/") &&
+           Judge(Path, TPlaceKind::Folder) == TPlaceIs::Own;
 }
 
-TPlaceIs judged(const QString &Path)
+bool serves(TPlaceIs Is)
 {
-    return JudgePlace(Path).Is;
+    return Is == TPlaceIs::Own || Is == TPlaceIs::System;
 }
 
-// The marker of a program started anew by StartInUsersOwnHome: its process
-// number, which the exec keeps, so that no other program's marker counts.
+// The file at Path, a link at its name judged by what it leads to where
+// FollowLink says.
+TPlaceIs fileIs(const QString &Path, bool FollowLink)
+{
+    if (!QDir::isAbsolutePath(Path))
+        return TPlaceIs::Shared;
+    const QByteArray name = QFile::encodeName(Path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return errno == ENOENT ? JudgePlace(Path).Is : TPlaceIs::Shared;
+    if (S_ISDIR(st.st_mode))
+        return JudgePlace(Path).Is;
+    const TPlaceIs in = JudgePlace(QFileInfo(Path).absolutePath()).Is;
+    if (!serves(in))
+        return in;
+    if (!OwnStep(st.st_uid))
+        return TPlaceIs::Foreign;
+    if (S_ISLNK(st.st_mode)) {
+        // The library follows it: what it leads to, whose way holds no link.
+        const QString target = QFileInfo(Path).canonicalFilePath();
+        return FollowLink && !target.isEmpty() ? fileIs(target, false) : TPlaceIs::Shared;
+    }
+    return S_ISREG(st.st_mode) && OwnFileStat(st) ? in : TPlaceIs::Shared;
+}
+
+// The marker of a program started anew by StartAnew: its process number,
+// which the exec keeps, so that no other program's marker counts, a space,
+// and the name it was started by, which the exec of /proc/self/exe makes
+// "exe".
 constexpr char kStartedAnew[] = "VELMORA_STARTED_ANEW";
 } // namespace
 
-QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
-                                       const std::function<TPlaceIs(const QString &)> &Judge)
+QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd, const TPlaceJudge &Judge)
 {
     QList<THomeChange> changes;
     const QByteArray home("HOME");
@@ -57,8 +87,27 @@ QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passw
     // the system's temporary folder, never in another user's.
     for (const char *name : TempVariables) {
         const QByteArray var(name);
-        if (Env.contains(var) && Judge(QFile::decodeName(Env.value(var))) == TPlaceIs::Foreign)
+        if (Env.contains(var) && Judge(QFile::decodeName(Env.value(var)), TPlaceKind::Folder) == TPlaceIs::Foreign)
             changes << THomeChange{var, QByteArray(), true};
+    }
+    // What the libraries read or load from (a plugin of another user's
+    // would run as this user): the system's and the user's own only.
+    for (const TLibraryVariable &v : LibraryVariables) {
+        const QByteArray var(v.Name);
+        const QByteArray value = Env.value(var);
+        if (value.isEmpty())
+            continue;
+        const QList<QByteArray> entries = v.List ? value.split(':') : QList<QByteArray>{value};
+        QList<QByteArray> kept;
+        for (const QByteArray &e : entries) {
+            const QString path = QFile::decodeName(e);
+            if (QDir::isAbsolutePath(path) && serves(Judge(path, v.Kind)))
+                kept << e;
+        }
+        if (kept.isEmpty())
+            changes << THomeChange{var, QByteArray(), true};
+        else if (kept.size() < entries.size())
+            changes << THomeChange{var, kept.join(':')};
     }
     return changes;
 }
@@ -110,13 +159,26 @@ TPlace JudgePlace(const QString &Path)
         place.Way = OpenWayOf(folder, TJudged::HoldsAndMade, TWhoElse::MayAdd);
         if (!place.Way)
             place.Is = TPlaceIs::Own;
+    } else if (!OpenWayOf(folder, TJudged::HoldsAndMade, TWhoElse::MayAdd)) {
+        // Root's, by the same rule: a system folder.
+        place.Is = TPlaceIs::System;
     }
     return place;
 }
 
+TPlaceIs JudgeFile(const QString &Path)
+{
+    return fileIs(Path, true);
+}
+
+TPlaceIs JudgePath(const QString &Path, TPlaceKind Kind)
+{
+    return Kind == TPlaceKind::File ? JudgeFile(Path) : JudgePlace(Path).Is;
+}
+
 bool IsUsersOwnHome(const QString &Path)
 {
-    return servesAsHome(Path, judged);
+    return servesAsHome(Path, JudgePath);
 }
 
 bool TakeUsersOwnHome()
@@ -130,7 +192,9 @@ bool TakeUsersOwnHome()
         take(name);
     for (const char *name : TempVariables)
         take(name);
-    const QList<THomeChange> changes = UsersOwnHomeChanges(env, passwdHome(), judged);
+    for (const TLibraryVariable &v : LibraryVariables)
+        take(v.Name);
+    const QList<THomeChange> changes = UsersOwnHomeChanges(env, passwdHome(), JudgePath);
     for (const THomeChange &c : changes) {
         if (c.Drop)
             qunsetenv(c.Name.constData());
@@ -142,7 +206,13 @@ bool TakeUsersOwnHome()
 
 bool TakeUsersOwnHomeOnce()
 {
-    const bool anew = qgetenv(kStartedAnew) == QByteArray::number(qint64(::getpid()));
+    const QByteArray mark = qgetenv(kStartedAnew);
+    const qsizetype space = mark.indexOf(' ');
+    const bool anew = space > 0 && mark.left(space) == QByteArray::number(qint64(::getpid()));
+    // ps, top, pgrep and the desktop show the name it was started by,
+    // before any thread takes the name over.
+    if (anew)
+        ::prctl(PR_SET_NAME, mark.mid(space + 1).constData());
     // Not for what this program starts: a restart judges anew.
     qunsetenv(kStartedAnew);
     return TakeUsersOwnHome() && !anew;
@@ -150,7 +220,13 @@ bool TakeUsersOwnHomeOnce()
 
 void StartAnew(char **Argv)
 {
-    qputenv(kStartedAnew, QByteArray::number(qint64(::getpid())));
+    // The program's own file, whatever now stands at the path it was
+    // started by (an exec by name would run that); an exec of a descriptor
+    // would name the process after its number. The exec names it "exe":
+    // the mark carries its name for the program started anew to take back.
+    char name[16] = {};
+    ::prctl(PR_GET_NAME, name);
+    qputenv(kStartedAnew, QByteArray::number(qint64(::getpid())) + ' ' + name);
     ::execv("/proc/self/exe", Argv);
     qunsetenv(kStartedAnew);
 }

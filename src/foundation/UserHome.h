@@ -5,9 +5,11 @@
 // its caches, settings and downloads (Qt's, the browser engine's,
 // fontconfig's, the program's own) where another user may reach them, and
 // read that user's files as its own (Qt's logging rules, links planted in
-// the home). The start takes the password database's home instead, and drops
-// another user's temporary and runtime folders, before any library reads the
-// environment.
+// the home). The start takes the password database's home instead, drops
+// another user's temporary and runtime folders, and keeps of the folders and
+// files the libraries read by (Qt's plugins and logging rules, fontconfig's
+// files, the XDG data and settings folders) only the system's and the
+// user's own, before any library reads the environment.
 #include "foundation/HeldFolder.h"
 
 #include <QtCore/QByteArray>
@@ -26,7 +28,30 @@ inline constexpr const char *HomeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CO
 // unset, the system's own serve.
 inline constexpr const char *TempVariables[] = {"TMPDIR", "XDG_RUNTIME_DIR"};
 
-// Those of HomeVariables and TempVariables that are set, with their values.
+// What a variable names for a library to read: folders or a file.
+enum class TPlaceKind { Folder, File };
+struct TLibraryVariable {
+    const char *Name;
+    TPlaceKind Kind;
+    bool List; // several, ':' between them
+};
+// The variables through which a library reads a file or loads code: each
+// folder or file they name serves only where it is a system one or the
+// user's own.
+inline constexpr TLibraryVariable LibraryVariables[] = {
+    {"XDG_CONFIG_DIRS", TPlaceKind::Folder, true},
+    {"XDG_DATA_DIRS", TPlaceKind::Folder, true},
+    {"QT_PLUGIN_PATH", TPlaceKind::Folder, true},
+    {"QT_QPA_PLATFORM_PLUGIN_PATH", TPlaceKind::Folder, false},
+    {"QML2_IMPORT_PATH", TPlaceKind::Folder, true},
+    {"QML_IMPORT_PATH", TPlaceKind::Folder, true},
+    {"QT_LOGGING_CONF", TPlaceKind::File, false},
+    {"FONTCONFIG_FILE", TPlaceKind::File, false},
+    {"FONTCONFIG_PATH", TPlaceKind::Folder, true},
+};
+
+// Those of HomeVariables, TempVariables and LibraryVariables that are set,
+// with their values.
 using THomeEnv = QMap<QByteArray, QByteArray>;
 
 // One change of the environment: Name set to Value, or taken out (Drop).
@@ -38,10 +63,14 @@ struct THomeChange {
 };
 
 // What a folder a variable names is to the user: the user's own, which no
-// other user may change, nor a folder on its way (Own); the user's or root's
-// but not so (Shared: root's folder for another user, one others may add
-// to, or one on a way others may change); another user's (Foreign).
-enum class TPlaceIs { Own, Shared, Foreign };
+// other user may add to, nor change a folder on its way (Own); root's, for
+// another user, and so (System); the user's or root's but not so (Shared:
+// one others may add to, or one on a way others may change); another
+// user's (Foreign).
+enum class TPlaceIs { Own, System, Shared, Foreign };
+
+// What a path names as Kind says, to the user.
+using TPlaceJudge = std::function<TPlaceIs(const QString &Path, TPlaceKind Kind)>;
 
 // What Env needs so that every home it names is the user's own and no
 // folder it names is another user's, Judge telling what a path is: a HOME
@@ -49,9 +78,11 @@ enum class TPlaceIs { Own, Shared, Foreign };
 // database's home), and an XDG_*_HOME that is not the user's own is taken
 // out, so that it follows HOME; nothing of those where Passwd is no home of
 // the user's own either: no home is made up. A TMPDIR or XDG_RUNTIME_DIR of
-// another user's is taken out.
-QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd,
-                                       const std::function<TPlaceIs(const QString &)> &Judge);
+// another user's is taken out. Of each library variable, only the folders
+// and files that are the system's or the user's own (absolute paths) stay,
+// in their order; where none does, it is taken out, so that the libraries
+// take their defaults. One set empty names nothing and stays.
+QList<THomeChange> UsersOwnHomeChanges(const THomeEnv &Env, const QString &Passwd, const TPlaceJudge &Judge);
 
 // A path as the start judges it: by the deepest folder of it that is there
 // (a home not made yet by the folder it would be made in), and by every link
@@ -68,6 +99,17 @@ struct TPlace {
     TOpenWay Way;
 };
 TPlace JudgePlace(const QString &Path);
+// A file a library reads by the name Path, as JudgePlace judges a folder:
+// the system's or the user's own (System, Own) only where its folder is so
+// and the file itself is root's or the user's, with one name, and no one
+// else may write it; a link at its name is judged by the user's or root's
+// link and what it leads to, a folder there as a folder. Nothing at the
+// name is judged by the folder it would be in: no one else may put a file
+// there. Anything else (a pipe, a device) is Shared.
+TPlaceIs JudgeFile(const QString &Path);
+// The judge of UsersOwnHomeChanges on this machine: JudgePlace for a
+// folder, JudgeFile for a file.
+TPlaceIs JudgePath(const QString &Path, TPlaceKind Kind);
 // Whether Path may serve as the user's home: absolute, not "/", and the
 // user's own (JudgePlace).
 bool IsUsersOwnHome(const QString &Path);
@@ -76,12 +118,13 @@ bool TakeUsersOwnHome();
 // First thing in main: TakeUsersOwnHome; true where it changed anything in
 // a program that was not started anew for that already: the libraries read
 // the environment it was given before main (Qt its logging rules), so it
-// starts anew (StartAnew).
+// starts anew (StartAnew). A program started anew takes back the name it
+// was started by.
 bool TakeUsersOwnHomeOnce();
 // The program started anew in this process (/proc/self/exe, Argv: main's
 // own) with the environment as it is now, marked so that it does not start
-// anew again; the mark goes to nothing it starts. Returns only where that
-// failed: the program goes on as it is.
+// anew again and with the name it was started by; the mark goes to nothing
+// it starts. Returns only where that failed: the program goes on as it is.
 void StartAnew(char **Argv);
 
 // Path as it is; empty where it lies in a $HOME that is not the user's own

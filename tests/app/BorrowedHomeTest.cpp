@@ -13,12 +13,15 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +136,35 @@ int debugLines(const QString &Err)
     return n;
 }
 
+// What a user keeps in Dir for the libraries to read: Qt's logging rules,
+// every debug message on (config/QtProject/qtlogging.ini); copies of Qt's
+// own image format and offscreen platform plugins (plugins/), which a
+// program that scans that folder loads; fontconfig's file
+// (fontconfig/fonts.conf); a font, the MIME types and an icon theme
+// (share/fonts, share/mime, share/icons).
+void plantLibraryFiles(const QString &Dir)
+{
+    const auto copy = [&Dir](const QString &From, const char *To) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Dir + u'/' + QLatin1String(To)).path()));
+        ASSERT_TRUE(QFile::copy(From, Dir + u'/' + QLatin1String(To))) << From.toStdString() << " to " << To;
+    };
+    ASSERT_TRUE(QDir().mkpath(Dir + QStringLiteral("/config/QtProject")));
+    QFile rules(Dir + QStringLiteral("/config/QtProject/qtlogging.ini"));
+    ASSERT_TRUE(rules.open(QIODevice::WriteOnly) && rules.write("[Rules]\n*.debug=true\n") > 0);
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    copy(plugins + QStringLiteral("/imageformats/libqgif.so"), "plugins/imageformats/libqgif.so");
+    copy(plugins + QStringLiteral("/platforms/libqoffscreen.so"), "plugins/platforms/libqoffscreen.so");
+    copy(QStringLiteral("/etc/fonts/fonts.conf"), "fontconfig/fonts.conf");
+    QDirIterator fonts(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    ASSERT_TRUE(fonts.hasNext()) << "no font in /usr/share/fonts";
+    copy(fonts.next(), "share/fonts/planted.ttf");
+    copy(QStringLiteral("/usr/share/mime/mime.cache"), "share/mime/mime.cache");
+    ASSERT_TRUE(QDir().mkpath(Dir + QStringLiteral("/share/icons/hicolor")));
+    QFile theme(Dir + QStringLiteral("/share/icons/hicolor/index.theme"));
+    ASSERT_TRUE(theme.open(QIODevice::WriteOnly) && theme.write("[Icon Theme]\nName=Hicolor\nDirectories=\n") > 0);
+}
+
 // The started program P, once its window is up: the About page, the PDF's
 // save dialog brought up and left by keys, then Escape until it has
 // closed, as a user closes it. Empty when so, else what went wrong.
@@ -214,11 +246,16 @@ TEST(BorrowedHome, RootWithAHomeOthersMayAddToLeavesNothingThere)
 }
 
 // Root started by sudo -E or su without "-": another user's HOME, TMPDIR and
-// runtime folder, or that user's settings folder (XDG_CONFIG_HOME), whose
-// Qt logging rules turn every debug message on. The program, traced, runs
-// until its module list is painted: no Qt debug line is said, nothing of
-// root's is made in that user's folders (Qt's runtime-root neither), and
-// the program that runs (after its last exec) opens no file there.
+// runtime folder; that user's settings folders (XDG_CONFIG_HOME,
+// XDG_CONFIG_DIRS) or file (QT_LOGGING_CONF), whose Qt logging rules turn
+// every debug message on; that user's Qt plugins (copies of Qt's own, which
+// root's program would load), fontconfig's file or folder, or data folders
+// (XDG_DATA_DIRS: a font, the MIME types, an icon theme). The program,
+// traced, runs until its module list is painted, or on an X server until
+// the PDF's save dialog has come and gone by keys: no Qt debug line is
+// said, nothing of root's is made in that user's folders (Qt's runtime-root
+// neither), and the program that runs (after its last exec) opens no file
+// there.
 TEST(BorrowedHome, RootWithAnotherUsersFoldersUsesNothingOfTheirs)
 {
     using namespace borrowedhome;
@@ -228,18 +265,36 @@ TEST(BorrowedHome, RootWithAnotherUsersFoldersUsesNothingOfTheirs)
         GTEST_SKIP() << "needs strace";
     struct TCase {
         const char *What;
-        bool Home;    // HOME nobody's
-        bool Temp;    // TMPDIR nobody's
-        bool Runtime; // XDG_RUNTIME_DIR nobody's
-        bool Config;  // XDG_CONFIG_HOME nobody's, with the logging rules
+        // The variables the program is started with, "@" standing for
+        // nobody's folder; "NAME" alone: unset. TMPDIR is unset where not named.
+        const char *Env;
+        bool Dialog; // on an X server, the PDF's save dialog brought up and left
     };
     const TCase cases[] = {
-        {"sudo -E: the user's home, temporary, runtime and settings folders", true, true, true, true},
-        {"su without -: the user's TMPDIR, no runtime folder", false, true, false, false},
-        {"the user's settings folder with Qt's logging rules", false, false, false, true},
+        {"sudo -E: the user's home, temporary, runtime and settings folders",
+         "HOME=@/home TMPDIR=@/tmp XDG_RUNTIME_DIR=@/run XDG_CONFIG_HOME=@/config", false},
+        {"su without -: the user's TMPDIR, no runtime folder", "TMPDIR=@/tmp XDG_RUNTIME_DIR", false},
+        {"the user's settings folder with Qt's logging rules", "XDG_CONFIG_HOME=@/config", false},
+        {"the user's settings folder before the system's", "XDG_CONFIG_DIRS=@/config:/etc/xdg", false},
+        {"the user's logging rules by name", "QT_LOGGING_CONF=@/config/QtProject/qtlogging.ini", false},
+        {"the user's Qt plugins, the platform's too",
+         "QT_PLUGIN_PATH=/usr/local/lib/qt6/plugins:@/plugins QT_QPA_PLATFORM_PLUGIN_PATH=@/plugins/platforms", false},
+        {"the user's fontconfig file", "FONTCONFIG_FILE=@/fontconfig/fonts.conf", false},
+        {"the user's fontconfig folder", "FONTCONFIG_PATH=@/fontconfig", false},
+        {"the user's data folder before the system's: its fonts, MIME types and icons, a file dialog",
+         "XDG_DATA_DIRS=@/share:/usr/local/share:/usr/share", true},
     };
+    std::optional<testutil::TXServer> x;
+    std::optional<xkeys::TXKeyboard> keyboard;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
+        if (c.Dialog && !x) {
+            x.emplace();
+            if (x->display().isEmpty())
+                GTEST_SKIP() << "no X server";
+            keyboard.emplace(x->display());
+            ASSERT_TRUE(keyboard->IsOpen()) << "no XTest on the X server";
+        }
         QTemporaryDir base;
         ASSERT_TRUE(base.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
@@ -247,32 +302,29 @@ TEST(BorrowedHome, RootWithAnotherUsersFoldersUsesNothingOfTheirs)
         const QString ownHome = base.filePath(QStringLiteral("root")), testHome = base.filePath(QStringLiteral("home"));
         const QString theirs = base.filePath(QStringLiteral("nobody")), log = base.filePath(QStringLiteral("strace.log"));
         ASSERT_TRUE(QDir().mkpath(ownHome));
-        apptest::TProgramChild child(program, testHome, 1);
+        std::optional<TProbedProgram> probed;
+        std::optional<apptest::TProgramChild> painted;
+        if (c.Dialog)
+            probed.emplace(program, testHome, x->display(), false);
+        else
+            painted.emplace(program, testHome, 1);
+        apptest::TProgramChild &child = c.Dialog ? probed->child() : *painted;
         nobodysFolder(theirs);
-        for (const char *sub : {"home", "tmp", "config/QtProject"})
+        for (const char *sub : {"home", "tmp"})
             nobodysFolder(theirs + u'/' + QLatin1String(sub));
         nobodysFolder(theirs + QStringLiteral("/run"), 0700);
-        {
-            QFile rules(theirs + QStringLiteral("/config/QtProject/qtlogging.ini"));
-            ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
-            rules.write("[Rules]\n*.debug=true\n");
-        }
+        plantLibraryFiles(theirs);
         apptest::TProgramChild::ownByNobody(theirs);
 
-        if (c.Home)
-            child.setEnv(QStringLiteral("HOME"), theirs + QStringLiteral("/home"));
-        if (c.Temp)
-            child.setEnv(QStringLiteral("TMPDIR"), theirs + QStringLiteral("/tmp"));
-        else
-            child.unsetEnv(QStringLiteral("TMPDIR"));
-        if (c.Runtime)
-            child.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), theirs + QStringLiteral("/run"));
-        else if (c.Temp)
-            child.unsetEnv(QStringLiteral("XDG_RUNTIME_DIR"));
-        if (c.Config)
-            child.setEnv(QStringLiteral("XDG_CONFIG_HOME"), theirs + QStringLiteral("/config"));
+        child.unsetEnv(QStringLiteral("TMPDIR"));
         for (const char *v : {"QT_LOGGING_RULES", "QT_LOGGING_CONF", "QT_DEBUG_PLUGINS"})
             child.unsetEnv(QLatin1String(v));
+        for (const QString &word : QString::fromUtf8(c.Env).split(u' ')) {
+            if (word.contains(u'='))
+                child.setEnv(word.section(u'=', 0, 0), word.section(u'=', 1).replace(u'@', theirs));
+            else
+                child.unsetEnv(word);
+        }
         child.setEnv(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
         child.setWrapper(apptest::inPrivateMounts(
             base.path(), ownHome, rootsHome(), apptest::PrivateTmp,
@@ -280,13 +332,73 @@ TEST(BorrowedHome, RootWithAnotherUsersFoldersUsesNothingOfTheirs)
              QStringLiteral("-y"), QStringLiteral("-e"),
              QStringLiteral("trace=execve,open,openat,openat2,creat,mkdir,mkdirat"), QStringLiteral("-e"),
              QStringLiteral("signal=none"), QStringLiteral("-o"), log}));
-        child.run();
-        ASSERT_TRUE(child.endedWell()) << child.err().toStdString();
-        ASSERT_GE(child.paintedPersons(), 0) << child.out().toStdString() << child.err().toStdString();
+        QString err;
+        if (c.Dialog) {
+            probed->mark();
+            child.start();
+            ASSERT_EQ(aboutPdfDialogAndClose(*probed, *keyboard), "") << probed->story();
+            err = probed->errors();
+        } else {
+            child.run();
+            ASSERT_TRUE(child.endedWell()) << child.err().toStdString();
+            ASSERT_GE(child.paintedPersons(), 0) << child.out().toStdString() << child.err().toStdString();
+            err = child.err();
+        }
 
-        EXPECT_EQ(debugLines(child.err()), 0) << child.err().left(2000).toStdString();
+        EXPECT_EQ(debugLines(err), 0) << err.left(2000).toStdString();
         EXPECT_EQ(rootsIn(theirs).join(u'\n').toStdString(), "") << "root's in nobody's folders";
         EXPECT_EQ(opensIn(log, {theirs}).join(u'\n').toStdString(), "") << "opened in nobody's folders";
+    }
+}
+
+// A program that starts itself anew, the start having taken out a variable
+// a library reads (an XDG home given as a relative path, a plugin folder
+// others may add to), keeps the name it was started by as ps, top and
+// pgrep show it: its own, or the first 15 bytes of a longer one (a link it
+// was started through). What it runs with lacks the variable: it did start
+// anew.
+TEST(BorrowedHome, AProgramStartedAnewKeepsItsName)
+{
+    using namespace borrowedhome;
+    struct TCase {
+        const char *What;
+        const char *Variable;
+        const char *Value; // "@": a folder of the test's that others may add to
+        const char *StartedAs; // a link beside the program it is started through; none: its own name
+        const char *Name;
+    };
+    const TCase cases[] = {
+        {"an XDG home given as a relative path", "XDG_CACHE_HOME", "cache", nullptr, "velmora"},
+        {"a plugin folder others may add to, through a link with a longer name", "QT_PLUGIN_PATH", "@", "velmora-records-2",
+         "velmora-records"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir base, home;
+        ASSERT_TRUE(base.isValid() && home.isValid());
+        const QString program = programIn(base.path()), open = base.filePath(QStringLiteral("open"));
+        ASSERT_TRUE(QDir().mkpath(open));
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        apptest::TProgramChild child(program, home.path(), 0);
+        child.setEnv(QLatin1String(c.Variable), QString::fromUtf8(c.Value).replace(u'@', open));
+        if (c.StartedAs) {
+            const QString link = program + u'/' + QLatin1String(c.StartedAs);
+            ASSERT_TRUE(QFile::link(QStringLiteral("velmora"), link));
+            child.setWrapper({QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\""), link});
+        }
+        child.start();
+        // Up once its documents folder has the version file.
+        const QString version = program + QStringLiteral("/Documents/ver.txt");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child.finish(50) || QFileInfo::exists(version); }, probed::kStepMs) &&
+                    child.running())
+            << child.err().toStdString();
+        const qint64 pid = child.pid();
+        EXPECT_EQ(fileText(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed(), QByteArray(c.Name));
+        for (const QByteArray &v : startEnvironment(pid))
+            EXPECT_FALSE(v.startsWith(QByteArray(c.Variable).append('='))) << v.constData();
+        ::kill(pid_t(pid), SIGTERM);
+        ASSERT_TRUE(child.finish(60000));
+        EXPECT_TRUE(child.endedWell()) << child.err().toStdString();
     }
 }
 

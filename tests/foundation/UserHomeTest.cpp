@@ -23,18 +23,22 @@ namespace userhome {
 // The folders here: the user's own under /home/u, /srv/u and /tmp/u (below
 // the sticky /tmp); /home/u/open, which others may add to, the file
 // system's root and /tmp are root's or the user's, not the user's own;
-// everything else is another user's (/home/eve, eve's runtime folder).
-TPlaceIs here(const QString &Path)
+// /usr and /etc the system's; everything else is another user's
+// (/home/eve, eve's runtime folder). A file is judged by its folder, but
+// /home/u/c/writable.conf is a file others may write.
+TPlaceIs here(const QString &Path, TPlaceKind Kind)
 {
     const QString p = QDir::cleanPath(Path);
     const auto in = [&p](const char *Folder) {
         const QString f = QLatin1String(Folder);
         return p == f || p.startsWith(f + u'/');
     };
-    if (in("/home/u/open"))
+    if (in("/home/u/open") || (Kind == TPlaceKind::File && p == QLatin1String("/home/u/c/writable.conf")))
         return TPlaceIs::Shared;
     if (in("/home/u") || in("/srv/u") || in("/tmp/u"))
         return TPlaceIs::Own;
+    if (in("/usr") || in("/etc"))
+        return TPlaceIs::System;
     if (in("/home/eve") || in("/run/user/1000"))
         return TPlaceIs::Foreign;
     return TPlaceIs::Shared;
@@ -110,6 +114,37 @@ TEST(UserHome, TheStartTakesTheUsersOwnHomeForEveryHomeThatIsNotTheUsers)
         {"temporary and runtime folders of the user's or root's stay, open to others or not",
          "HOME=/home/u TMPDIR=/tmp XDG_RUNTIME_DIR=/home/u/open/run", "/home/u", ""},
         {"temporary folders set empty, relative, or the root stay", "HOME=/home/u TMPDIR= XDG_RUNTIME_DIR=run", "/home/u", ""},
+        {"a system folder is no home of the user's, though it serves as a settings folder",
+         "HOME=/home/u XDG_CONFIG_HOME=/etc/xdg XDG_CONFIG_DIRS=/etc/xdg", "/home/u", "XDG_CONFIG_HOME-"},
+        {"what the libraries read from the user's own and the system's folders stays, as it was written",
+         "HOME=/home/u XDG_DATA_DIRS=/home/u/.local/share/flatpak/exports/share:/usr/local/share/:/usr/share "
+         "XDG_CONFIG_DIRS=/etc/xdg QT_PLUGIN_PATH=/home/u/plugins:/usr/lib/qt6/plugins QT_QPA_PLATFORM_PLUGIN_PATH=/usr/lib/qt6/p "
+         "QML2_IMPORT_PATH=/usr/lib/qt6/qml QML_IMPORT_PATH=/home/u/qml QT_LOGGING_CONF=/etc/xdg/QtProject/qtlogging.ini "
+         "FONTCONFIG_FILE=/home/u/c/fonts.conf FONTCONFIG_PATH=/etc/fonts:/home/u/c",
+         "/home/u", ""},
+        {"sudo -E from a desktop: another user's folders before the system's go, the system's stay",
+         "HOME=/home/eve XDG_DATA_DIRS=/home/eve/.local/share/flatpak/exports/share:/usr/share "
+         "XDG_CONFIG_DIRS=/home/eve/.config/xdg:/etc/xdg",
+         "/home/u", "HOME=/home/u XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/share"},
+        {"each entry of a list judged: those others may add to, relative and empty ones go, the rest keep their order",
+         "HOME=/home/u QT_PLUGIN_PATH=/usr/lib/a:/tmp/plugins::plugins:/home/u/open/p:/home/u/p:/usr/lib/b", "/home/u",
+         "QT_PLUGIN_PATH=/usr/lib/a:/home/u/p:/usr/lib/b"},
+        {"a list with nothing left is taken out, so that the libraries take their defaults",
+         "HOME=/home/u XDG_DATA_DIRS=/home/eve/share:/tmp QML2_IMPORT_PATH=/home/eve/qml QML_IMPORT_PATH=qml "
+         "FONTCONFIG_PATH=/home/eve/fc",
+         "/home/u", "XDG_DATA_DIRS- QML2_IMPORT_PATH- QML_IMPORT_PATH- FONTCONFIG_PATH-"},
+        {"one folder or file another user's, one others may add to, or relative",
+         "HOME=/home/u QT_QPA_PLATFORM_PLUGIN_PATH=/home/eve/platforms QT_LOGGING_CONF=/tmp/qtlogging.ini FONTCONFIG_FILE=fonts.conf",
+         "/home/u", "QT_QPA_PLATFORM_PLUGIN_PATH- QT_LOGGING_CONF- FONTCONFIG_FILE-"},
+        {"a file is judged as a file: one others may write, in the user's own folder",
+         "HOME=/home/u QT_LOGGING_CONF=/home/u/c/writable.conf FONTCONFIG_FILE=/home/u/c/fonts.conf", "/home/u",
+         "QT_LOGGING_CONF-"},
+        {"one folder's value is one path, ':' and all", "HOME=/home/u QT_QPA_PLATFORM_PLUGIN_PATH=/usr/lib/p:/home/eve/p",
+         "/home/u", ""},
+        {"library variables set empty name nothing and stay", "HOME=/home/u XDG_DATA_DIRS= QT_PLUGIN_PATH= QT_LOGGING_CONF=",
+         "/home/u", ""},
+        {"no home of the user's to be had: what the libraries read is judged all the same",
+         "HOME=/home/eve QT_PLUGIN_PATH=/home/eve/plugins", "/usr/sbin", "QT_PLUGIN_PATH-"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
@@ -217,4 +252,88 @@ TEST(UserHome, AHomeAndAPathInItAreJudgedByTheDeepestFolderThereAndItsWay)
         p.Home ? qputenv("HOME", p.Home) : qunsetenv("HOME");
         EXPECT_EQ(InUsersOwnHome(p.Path), p.Kept ? p.Path : QString());
     }
+}
+
+// Real files a library may be named to read, in folders of the test's, as
+// root: judged by the folder, the file itself (whose, written by whom, with
+// how many names, what kind) and, for a link, the link and what it leads to.
+// Then, as the user nobody (its effective user for the while), root's folder
+// and files are the system's, a folder of root's that others may add to is
+// not, and nobody's own stay its own.
+TEST(UserHome, AFileALibraryReadsIsJudgedByItselfItsFolderAndWhereALinkLeads)
+{
+    using namespace userhome;
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to give a file to nobody";
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const auto path = [&base](const char *Name) { return base.filePath(QLatin1String(Name)); };
+    const auto enc = [](const QString &P) { return QFile::encodeName(P); };
+    for (const char *d : {"own/folder", "shared", "theirs", "nobodys"})
+        ASSERT_TRUE(QDir().mkpath(path(d)));
+    ASSERT_EQ(::chmod(enc(path("shared")).constData(), 01777), 0);
+    for (const char *d : {"theirs", "nobodys"})
+        ASSERT_EQ(::chown(enc(path(d)).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const auto file = [&](const char *Name, mode_t Mode) {
+        QFile f(path(Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("[Rules]\n") > 0);
+        f.close();
+        ASSERT_EQ(::chmod(enc(path(Name)).constData(), Mode), 0);
+    };
+    for (const char *f : {"own/rules.ini", "own/second.ini", "own/nobodys.ini", "shared/rules.ini", "theirs/rules.ini",
+                          "nobodys/rules.ini"})
+        file(f, 0644);
+    file("own/open.ini", 0666);
+    ASSERT_EQ(::chown(enc(path("own/nobodys.ini")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chown(enc(path("nobodys/rules.ini")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::link(enc(path("own/second.ini")).constData(), enc(path("own/second-name.ini")).constData()), 0);
+    ASSERT_EQ(::mkfifo(enc(path("own/pipe")).constData(), 0600), 0);
+    for (const auto &[target, link] : {std::pair{"own/rules.ini", "own/link.ini"}, {"own/open.ini", "own/link-open.ini"},
+                                       {"theirs/rules.ini", "own/link-theirs.ini"}, {"own/none", "own/dangling.ini"},
+                                       {"own/rules.ini", "own/their-link.ini"}})
+        ASSERT_TRUE(QFile::link(path(target), path(link)));
+    ASSERT_EQ(::lchown(enc(path("own/their-link.ini")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    struct TFile {
+        const char *Name;
+        TPlaceIs AsRoot;
+        TPlaceIs AsNobody; // judged by nobody
+    };
+    const TFile files[] = {
+        {"own/rules.ini", TPlaceIs::Own, TPlaceIs::System},
+        {"own/missing.ini", TPlaceIs::Own, TPlaceIs::System},
+        {"own/folder", TPlaceIs::Own, TPlaceIs::System},
+        {"own/link.ini", TPlaceIs::Own, TPlaceIs::System},
+        {"own/open.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"own/second.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"own/pipe", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"own/link-open.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"own/dangling.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"own/nobodys.ini", TPlaceIs::Foreign, TPlaceIs::System},
+        {"own/their-link.ini", TPlaceIs::Foreign, TPlaceIs::System},
+        {"own/link-theirs.ini", TPlaceIs::Foreign, TPlaceIs::Own},
+        {"shared/rules.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"shared/missing.ini", TPlaceIs::Shared, TPlaceIs::Shared},
+        {"theirs/rules.ini", TPlaceIs::Foreign, TPlaceIs::Own},
+        {"nobodys/rules.ini", TPlaceIs::Foreign, TPlaceIs::Own},
+    };
+    for (const TFile &f : files) {
+        SCOPED_TRACE(f.Name);
+        EXPECT_EQ(JudgeFile(path(f.Name)), f.AsRoot);
+    }
+    EXPECT_EQ(JudgeFile(QStringLiteral("own/rules.ini")), TPlaceIs::Shared) << "a relative name";
+
+    ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+    const auto back = qScopeGuard([] { EXPECT_EQ(::seteuid(0), 0); });
+    for (const TFile &f : files) {
+        SCOPED_TRACE(std::string("as nobody: ") + f.Name);
+        EXPECT_EQ(JudgeFile(path(f.Name)), f.AsNobody);
+    }
+    EXPECT_EQ(JudgePlace(path("own")).Is, TPlaceIs::System);
+    EXPECT_EQ(JudgePlace(path("own/not/made")).Is, TPlaceIs::System);
+    EXPECT_EQ(JudgePlace(path("shared")).Is, TPlaceIs::Shared);
+    EXPECT_EQ(JudgePlace(path("nobodys")).Is, TPlaceIs::Own);
+    EXPECT_FALSE(IsUsersOwnHome(path("own"))) << "the system's folder is no home of nobody's";
 }
