@@ -175,9 +175,9 @@ public:
 };
 } // namespace
 
-// The form shown maximised, full screen or minimised from one of them: its
-// native window made anew is in that state, and a save keeps the state and
-// the bounds the form returns to.
+// The form shown normal, maximised, full screen or minimised from one of
+// them: its native window made anew is in that state, and a save keeps the
+// state and the bounds the form returns to.
 TEST_F(FormSaveWidgetTest, ANativeWindowMadeAnewKeepsTheStateAndTheNormalBounds)
 {
     const QRect normal(20, 30, 320, 240);
