@@ -1,6 +1,7 @@
 #include "ui/FormSaveWidget.h"
 #include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPlatformSurfaceEvent>
 #include <QtGui/QWindowStateChangeEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
@@ -12,37 +13,107 @@ constexpr Qt::WindowStates kNotNormal = Qt::WindowMinimized | Qt::WindowMaximize
 // the form till it is normal again or Qt keeps bounds of its own.
 const char *const kNormalBounds = "FormSaveNormalBounds";
 
+// The form's state made whole (FormFollowWindowState), not set.
+Qt::WindowStates wholeState(const QWidget *Form1)
+{
+    const Qt::WindowStates state = Form1->windowState();
+    const QWindow *window = Form1->windowHandle();
+    if (!window || !(state & Qt::WindowMinimized) || !(window->windowStates() & Qt::WindowMinimized))
+        return state;
+    const Qt::WindowStates flags = kNotNormal & ~Qt::WindowMinimized;
+    return (state & ~flags) | (window->windowStates() & flags);
+}
+
+// The bounds a form in State returns to: while it is not normal, those noted
+// as it was minimised where Qt has none.
+QRect returnBounds(const QWidget *Form1, Qt::WindowStates State)
+{
+    if ((State & kNotNormal) && Form1->isWindow()) {
+        const QRect noted = Form1->property(kNormalBounds).toRect();
+        if (!noted.isEmpty())
+            return noted;
+        if (!Form1->normalGeometry().isEmpty())
+            return Form1->normalGeometry();
+    }
+    return Form1->geometry();
+}
+
+// Bounds first, on the normal window, then the state: a maximised window
+// keeps Bounds to return to.
+void place(QWidget *Form1, const QRect &Bounds, Qt::WindowStates State)
+{
+    if (Form1->windowState() != Qt::WindowNoState)
+        Form1->setWindowState(Qt::WindowNoState);
+    Form1->setGeometry(Bounds);
+    Form1->setWindowState(State);
+}
+
 // Notes the bounds a form returns to as the window system minimises it from
 // the normal state: Qt keeps normal bounds only for a form that goes from
 // there to maximised or full screen, none for one a window manager maximises
-// while it is minimised, or maximises and minimises in one go.
-class TNormalBoundsNote : public QObject {
+// while it is minimised, or maximises and minimises in one go. Keeps the
+// form's state and normal bounds across a native window made anew (the first
+// browser in a window makes Qt build it again for another kind of surface:
+// its X window changes): Qt shows the new one normal at the maximised
+// rectangle, which a window manager would then keep as the user's.
+class TFormStateNote : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *E) override
     {
-        if (E->type() != QEvent::WindowStateChange)
-            return false;
         auto *form = static_cast<QWidget *>(Watched);
-        const Qt::WindowStates now = form->windowState() & kNotNormal;
-        if (static_cast<QWindowStateChangeEvent *>(E)->oldState() & kNotNormal) {
-            if (!now)
-                form->setProperty(kNormalBounds, QVariant());
-        } else {
-            form->setProperty(kNormalBounds, now == Qt::WindowMinimized ? QVariant(form->geometry()) : QVariant());
+        switch (E->type()) {
+        case QEvent::WindowStateChange: {
+            const Qt::WindowStates now = form->windowState() & kNotNormal;
+            if (static_cast<QWindowStateChangeEvent *>(E)->oldState() & kNotNormal) {
+                if (!now)
+                    form->setProperty(kNormalBounds, QVariant());
+            } else {
+                form->setProperty(kNormalBounds,
+                                  now == Qt::WindowMinimized ? QVariant(form->geometry()) : QVariant());
+            }
+            break;
+        }
+        case QEvent::PlatformSurface:
+            if (static_cast<QPlatformSurfaceEvent *>(E)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+                const Qt::WindowStates state = wholeState(form) & kNotNormal;
+                FLost = {true, state, returnBounds(form, state)};
+            }
+            break;
+        case QEvent::WinIdChange:
+            // The new window made, not shown yet: it takes the state as
+            // the first did at the start, before it is mapped.
+            if (FLost.Pending && form->internalWinId() && form->windowHandle()) {
+                const TLost lost = FLost;
+                FLost = {};
+                if ((form->windowHandle()->windowStates() & kNotNormal) != lost.State)
+                    place(form, lost.Bounds, lost.State);
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
+
+private:
+    // The state and the bounds of a native window about to go.
+    struct TLost {
+        bool Pending = false;
+        Qt::WindowStates State;
+        QRect Bounds;
+    } FLost;
 };
 
-void noteNormalBounds(QWidget *Form1)
+void noteFormState(QWidget *Form1)
 {
     const QString name = QLatin1String(kNormalBounds);
     if (Form1->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
         return;
-    auto *note = new TNormalBoundsNote(Form1);
+    auto *note = new TFormStateNote(Form1);
     note->setObjectName(name);
     Form1->installEventFilter(note);
 }
@@ -99,7 +170,7 @@ void FormSaveStart(const TVadFormSave &Keeper, QWidget *Form1)
 {
     if (!Form1)
         return;
-    noteNormalBounds(Form1);
+    noteFormState(Form1);
     if (!Keeper.FileExists())
         Form1->setWindowState(Qt::WindowMaximized);
 }
@@ -112,7 +183,7 @@ void FormSaveLoad(const TVadFormSave &Keeper, QWidget *Form1)
 {
     if (!Form1)
         return;
-    noteNormalBounds(Form1);
+    noteFormState(Form1);
     if (!Keeper.FileExists())
         return;
     const Qt::WindowStates before = Form1->windowState();
@@ -120,25 +191,17 @@ void FormSaveLoad(const TVadFormSave &Keeper, QWidget *Form1)
     TFormPos pos{now.x(), now.y(), now.width(), now.height(), stateNumber(before)};
     const bool sizeable = isSizeable(Form1);
     Keeper.LoadPos(FormSaveName(Form1), pos, sizeable);
-    // Bounds first, on the normal window, then the state: a maximised window
-    // keeps the stored bounds to return to. Full screen by the options stays.
-    if (before != Qt::WindowNoState)
-        Form1->setWindowState(Qt::WindowNoState);
-    Form1->setGeometry(FormPosPlace(pos, screenRects(), now.size()));
-    Form1->setWindowState(sizeable ? stateOf(pos.WindowState) | (before & Qt::WindowFullScreen) : before);
+    // Full screen by the options stays.
+    place(Form1, FormPosPlace(pos, screenRects(), now.size()),
+          sizeable ? stateOf(pos.WindowState) | (before & Qt::WindowFullScreen) : before);
 }
 
 void FormFollowWindowState(QWidget *Form1)
 {
-    const QWindow *window = Form1 ? Form1->windowHandle() : nullptr;
-    if (!window || !(Form1->windowState() & Qt::WindowMinimized) || !(window->windowStates() & Qt::WindowMinimized))
-        return;
-    const Qt::WindowStates flags = kNotNormal & ~Qt::WindowMinimized;
     // The window's own state, in force already: setting it asks nothing of
     // the window system.
-    const Qt::WindowStates whole = (Form1->windowState() & ~flags) | (window->windowStates() & flags);
-    if (whole != Form1->windowState())
-        Form1->setWindowState(whole);
+    if (Form1 && wholeState(Form1) != Form1->windowState())
+        Form1->setWindowState(wholeState(Form1));
 }
 
 bool FormSaveSave(const TVadFormSave &Keeper, QWidget *Form1)
@@ -147,15 +210,7 @@ bool FormSaveSave(const TVadFormSave &Keeper, QWidget *Form1)
         return false;
     FormFollowWindowState(Form1);
     const Qt::WindowStates state = Form1->windowState();
-    QRect r = Form1->geometry();
-    // A maximised, full-screen or minimised window keeps the bounds it returns
-    // to: those noted as it was minimised where Qt has none.
-    if ((state & kNotNormal) && Form1->isWindow()) {
-        const QRect noted = Form1->property(kNormalBounds).toRect();
-        if (!noted.isEmpty())
-            r = noted;
-        else if (!Form1->normalGeometry().isEmpty())
-            r = Form1->normalGeometry();
-    }
+    // A maximised, full-screen or minimised window keeps the bounds it returns to.
+    const QRect r = returnBounds(Form1, state);
     return Keeper.SavePos(FormSaveName(Form1), TFormPos{r.x(), r.y(), r.width(), r.height(), stateNumber(state)});
 }

@@ -11,7 +11,9 @@ void FormSaveStart(const TVadFormSave &Keeper, QWidget *Form1);
 // Applies the stored position on the first show. A position that does not lie
 // wholly on the screens centres the form with its current size on the screen
 // nearest to it instead. From the first of the two calls on, the form notes
-// the bounds it returns to as it is minimised, which Qt does not keep.
+// the bounds it returns to as it is minimised, and keeps its state and normal
+// bounds on a native window made anew (a browser's first coming), neither of
+// which Qt keeps.
 void FormSaveLoad(const TVadFormSave &Keeper, QWidget *Form1);
 // The form's state made whole where Qt left part of it out: when a window
 // manager maximises (or makes full screen) a minimised window, or maximises

@@ -32,26 +32,6 @@ namespace viewersandbox {
 
 using namespace probed;
 
-// The records screen by Enter on the module list, a person by Tab to the list
-// and Enter: the person's report, drawn.
-std::string openReport(TProbedProgram &P, xkeys::TXKeyboard &K)
-{
-    type(P, K, Qt::Key_Return);
-    if (!P.said(QStringLiteral("shown BirDBFrame")))
-        return "Enter on the module list opens no records screen";
-    // Round the screen's controls until the list has the keys.
-    // The list of persons is the screen's one list widget.
-    if (const std::string tabbed = tabTo(P, K, QStringLiteral("QListWidget"), 30); !tabbed.empty())
-        return tabbed;
-    type(P, K, Qt::Key_Return);
-    QString page;
-    if (!P.said(QStringLiteral("page ok "), &page) || page.contains(QLatin1String("/about.htm")))
-        return "the person's report did not load";
-    if (!P.said(QStringLiteral("painted")))
-        return "the report was not drawn";
-    return std::string();
-}
-
 // The browser engine's switches among an environment's variables, one a line.
 std::string switchesIn(const QList<QByteArray> &Environment)
 {

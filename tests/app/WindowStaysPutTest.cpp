@@ -3,7 +3,8 @@
 // (openbox) and with none, started and closed as a person does again and
 // again. The window and its position file keep the place; a maximised or
 // full-screen window comes back so, and returns to the bounds kept for it; a
-// minimised one comes back shown.
+// minimised one comes back shown; a report opened and left changes none of it.
+#include "ProbedProgram.h"
 #include "ProgramChild.h"
 #include "common/WaitMs.h"
 #include "common/XKeyboard.h"
@@ -150,6 +151,15 @@ public:
         child->setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(base_.path()));
         child->start();
         return child;
+    }
+    // On the display, with the probe that says what the screen shows, to be
+    // driven by keys; not started yet.
+    std::unique_ptr<probed::TProbedProgram> probed()
+    {
+        auto p = std::make_unique<probed::TProbedProgram>(program_, home_.path(), x_.display(),
+                                                          apptest::runningAsRoot());
+        p->child().setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(base_.path()));
+        return p;
     }
 
 private:
@@ -442,6 +452,110 @@ TEST(WindowStaysPut, AnEarlierMinimisedStateComesBackNormal)
         TFormPos normal = minimised;
         normal.WindowState = 0;
         EXPECT_EQ(said(kept(desk.docs(), found)), said(normal));
+    }
+}
+
+// A report opened and left: the viewer makes the window's native window
+// anew (its X window changes). The window is as the user had it, the case's
+// state or, where the user took it away after the report, normal; TERM (as
+// at log-out) keeps that state and the normal bounds, and the next start
+// comes back so.
+struct TReportCase {
+    const char *Name;
+    const TStateCase &State;
+    bool Manager;
+    bool TakenAway; // the state taken away through the manager after the report
+};
+
+const TReportCase ReportCases[] = {
+    {"maximised", StateCases[0], true, false},
+    {"full screen", StateCases[1], true, false},
+    {"maximised, then taken away", StateCases[0], true, true},
+    {"normal", NormalState, true, false},
+    {"maximised without a window manager", StateCases[0], false, false},
+};
+
+// Under the probe, its window Id shown: the module list's first module, a
+// person's report drawn, Escape back to the module list. The keys go where
+// the window manager gives them (to the window it put up), or, with none,
+// to the window under the pointer.
+void openAndLeaveAReport(TDesk &Desk, bool Manager, unsigned long Id, probed::TProbedProgram &P,
+                         xkeys::TXKeyboard &K)
+{
+    if (Manager) {
+        ASSERT_TRUE(P.said(QStringLiteral("window "))) << P.story();
+        ASSERT_TRUE(Desk.windows().WaitUntil([&] { return K.HasFocus(Id); }, WaitMs)) << "the window has no keys";
+    } else {
+        ASSERT_TRUE(probed::pointAtWindow(P, K)) << P.story();
+    }
+    ASSERT_TRUE(P.said(QStringLiteral("hidden WaitImage"))) << P.story();
+    ASSERT_EQ(probed::openReport(P, K), "") << P.story();
+    probed::type(P, K, Qt::Key_Escape);
+    ASSERT_TRUE(P.said(QStringLiteral("hidden HtmlViewFrame"))) << P.story();
+    probed::type(P, K, Qt::Key_Escape);
+    ASSERT_TRUE(P.said(QStringLiteral("hidden BirDBFrame"))) << P.story();
+    ASSERT_TRUE(P.said(QStringLiteral("keys SoftListView"))) << P.story();
+}
+
+TEST(WindowStaysPut, AReportOpenedAndLeftKeepsTheWindowAsTheUserHadIt)
+{
+    const TFormPos normal{100, 100, 800, 600, 0};
+    const QRect put(normal.Left, normal.Top, normal.Width, normal.Height);
+    for (const TReportCase &c : ReportCases) {
+        SCOPED_TRACE(c.Name);
+        const TStateCase &s = c.State;
+        TDesk desk(c.Manager);
+        if (desk.display().isEmpty())
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(desk.ready()) << "no window manager came to manage the display";
+        TFormPos chosen = normal;
+        chosen.WindowState = s.WindowState;
+        ASSERT_NO_FATAL_FAILURE(desk.keep(chosen));
+        xwin::TXWindows &x = desk.windows();
+        xkeys::TXKeyboard keyboard(desk.display());
+        ASSERT_TRUE(keyboard.IsOpen()) << "no XTest on the server";
+        {
+            const auto p = desk.probed();
+            p->child().start();
+            const qint64 pid = p->child().pid();
+            const unsigned long first = x.WaitMapped(pid, ProgramMs);
+            ASSERT_NE(first, 0UL) << "the window never showed\n" << p->story();
+            if (s.State) {
+                ASSERT_TRUE(x.WaitUntil([&] { return x.HasState(first, s.State); }, WaitMs)) << "not " << s.Name;
+            }
+            ASSERT_NO_FATAL_FAILURE(openAndLeaveAReport(desk, c.Manager, first, *p, keyboard));
+            const unsigned long id = x.WaitMapped(pid, ProgramMs);
+            ASSERT_NE(id, 0UL) << "no window after the report\n" << p->story();
+            if (c.TakenAway) {
+                x.ChangeStateThroughManager(id, false, s.State, s.Also);
+                EXPECT_TRUE(x.WaitUntil([&] { return !x.HasState(id, s.State) && x.Client(id) == put; }, WaitMs))
+                    << "back from " << s.Name << " at " << said(x.Client(id));
+            }
+            ASSERT_TRUE(x.Ping(id, ProgramMs)) << "the program never answered";
+            ::kill(pid_t(pid), SIGTERM);
+            ASSERT_TRUE(p->ended(ProgramMs)) << "the program did not end at TERM";
+            EXPECT_TRUE(p->child().endedWell()) << p->story();
+        }
+        const TFormPos left = c.TakenAway ? normal : chosen;
+        bool found = false;
+        EXPECT_EQ(said(kept(desk.docs(), found)), said(left));
+        const auto child = desk.start();
+        const unsigned long id = x.WaitMapped(child->pid(), ProgramMs);
+        ASSERT_NE(id, 0UL) << "the window never came\n" << child->err().toStdString();
+        if (left.WindowState) {
+            EXPECT_TRUE(x.WaitUntil([&] { return x.HasState(id, s.State); }, WaitMs)) << "not " << s.Name;
+            if (c.Manager) {
+                x.ChangeStateThroughManager(id, false, s.State, s.Also);
+                EXPECT_TRUE(x.WaitUntil([&] { return !x.HasState(id, s.State) && x.Client(id) == put; }, WaitMs))
+                    << "back from " << s.Name << " at " << said(x.Client(id));
+            }
+        } else {
+            EXPECT_TRUE(x.WaitUntil([&] { return x.Client(id) == put; }, WaitMs)) << said(x.Client(id));
+            EXPECT_FALSE(x.HasState(id, "_NET_WM_STATE_MAXIMIZED_VERT"));
+        }
+        ASSERT_NO_FATAL_FAILURE(closeAsAPerson(desk, c.Manager, id));
+        ASSERT_TRUE(child->finish(ProgramMs)) << "the program did not close";
+        EXPECT_TRUE(child->endedWell()) << child->err().toStdString();
     }
 }
 

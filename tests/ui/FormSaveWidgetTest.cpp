@@ -3,6 +3,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 
@@ -159,4 +160,55 @@ TEST_F(FormSaveWidgetTest, MinimisedIsKeptAndComesBackAsTheStateItGoesBackTo)
     FormSaveLoad(keeper, &earlier);
     EXPECT_EQ(earlier.windowState(), Qt::WindowNoState);
     EXPECT_EQ(earlier.geometry(), normal);
+}
+
+namespace {
+// A form whose native window Qt makes anew, as it does for the first browser
+// in it (another kind of surface).
+class TRemadeForm : public QWidget {
+public:
+    void Remake()
+    {
+        destroy();
+        create();
+    }
+};
+} // namespace
+
+// The form shown normal, maximised, full screen or minimised from one of
+// them: its native window made anew is in that state, and a save keeps the
+// state and the bounds the form returns to.
+TEST_F(FormSaveWidgetTest, ANativeWindowMadeAnewKeepsTheStateAndTheNormalBounds)
+{
+    const QRect normal(20, 30, 320, 240);
+    const struct {
+        const char *name;
+        Qt::WindowStates shown;
+        int kept;
+    } rows[] = {
+        {"maximised", Qt::WindowMaximized, 2},
+        {"full screen", Qt::WindowFullScreen, 3},
+        {"maximised, then minimised", Qt::WindowMinimized | Qt::WindowMaximized, 2},
+        {"normal", Qt::WindowNoState, 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        keeper.SavePos(QStringLiteral("MainForm"), {normal.x(), normal.y(), normal.width(), normal.height(), 0});
+        TRemadeForm form;
+        form.setObjectName(QStringLiteral("MainForm"));
+        FormSaveLoad(keeper, &form);
+        form.show();
+        form.setWindowState(r.shown);
+        const WId id = form.winId();
+        form.Remake();
+        ASSERT_NE(form.windowHandle(), nullptr);
+        EXPECT_NE(form.winId(), id) << "the native window was not made anew";
+        EXPECT_EQ(form.windowHandle()->windowStates() & ~Qt::WindowActive, r.shown);
+        EXPECT_EQ(form.windowState() & ~Qt::WindowActive, r.shown);
+        ASSERT_TRUE(FormSaveSave(keeper, &form));
+        TFormPos pos;
+        ASSERT_TRUE(keeper.LoadPos(QStringLiteral("MainForm"), pos, true));
+        EXPECT_EQ(QRect(pos.Left, pos.Top, pos.Width, pos.Height), normal);
+        EXPECT_EQ(pos.WindowState, r.kept);
+    }
 }
