@@ -631,8 +631,10 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         const int lang = TSysOp().LangID;
         const QString named = QDir::toNativeSeparators(open + u'/');
         const QString command = c.Command ? QString::fromLatin1(c.Command).arg(named) : QString();
+        // Chinese sets no space after the home's closing bracket.
         const QString why = apptest::textIn(lang, c.Why, {isHome ? apptest::textIn(lang, "HomeFolderShown", {named}) : named,
-                                                          c.Name ? QString::fromLatin1(c.Name) : QString()});
+                                                          c.Name ? QString::fromLatin1(c.Name) : QString()})
+                                .replace(QStringLiteral("） "), QStringLiteral("）"));
         const QString todo = QLatin1String(c.Todo) == QLatin1String("FolderTodoAddOwn") ? apptest::textIn(lang, c.Todo, {QStringLiteral("go-w")})
                              : c.Command ? apptest::textIn(lang, c.Todo, {command})
                                          : apptest::textIn(lang, c.Todo, {named, QDir::toNativeSeparators(above)});
