@@ -833,6 +833,7 @@ LockHolderUnknown=鎖定檔案 %s 屬於另一部電腦（%s）上的程式，�
 LockHolderUnnamed=鎖定檔案 %s 是空白的或已損壞，看不出是哪一部電腦上的程式持有它，這個磁碟也無法告知是否仍有程式持有它，因此保留這個檔案，程式照常啟動。若沒有別的程式在使用這個文件資料夾，請刪除這個檔案；在那之前，請勿在兩部電腦上同時使用這個文件資料夾。
 LockStuck=鎖定檔案 %s 無法移除，程式仍照常啟動。請刪除這個檔案；在那之前，請勿同時開啟兩個程式。
 LockStuckStop=鎖定檔案 %s 無法移除，而您自己的資料夾也無法放置程式的鎖定，程式無法確定是否已有另一個程式在使用這個資料夾，因此不啟動。請刪除這個檔案後重新開啟程式。
+LockNone=沒有您自己的資料夾可以放置程式的鎖定（您的資料夾無法使用，XDG_RUNTIME_DIR 也沒有指向只有您能改動的資料夾），程式無法阻止您同時開啟第二個程式；請勿同時開啟兩個程式。
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★本內容僅供參考，命運掌握在自己手裡！<br><span class="BrownB">若為古文則保留原文並未修飾，古意應有今解！</span></p>'
 )LNG";
@@ -1645,6 +1646,7 @@ LockHolderUnknown=The lock file %s belongs to the program on another computer (%
 LockHolderUnnamed=The lock file %s is empty or damaged, so it does not tell which computer's program holds it, and this disk cannot tell whether any program still holds it: the file is kept and the program starts all the same. If no other program uses this documents folder, delete the file; until then, do not use this documents folder on two computers at once.
 LockStuck=The lock file %s could not be removed; the program starts all the same. Delete the file, and until then do not open the program twice.
 LockStuckStop=The lock file %s could not be removed, and neither your runtime folder nor your data folder could take the program's lock, so the program cannot tell whether another program uses the folder; it does not start. Delete the file and start the program again.
+LockNone=No folder of yours can hold the program's lock (no data folder of yours serves, and XDG_RUNTIME_DIR names no folder that only you may change), so a second start of yours is not kept out while this one runs; do not open the program twice.
 )LNG" LANG_MENU_SYNTAX R"LNG(_DocRefMsg=解說參考訊息
 DocRefMsg=解說參考訊息='<p class="RedB" align="center">★This content is for reference only; your destiny is in your own hands!<br><span class="BrownB">Classical texts are quoted unchanged; read them with a modern mind!</span></p>'
 )LNG";
