@@ -1,8 +1,10 @@
 #include "app/SingleInstance.h"
 
+#include "foundation/ConstsFolders.h"
 #include "foundation/FuncFiles.h"
 #include "foundation/HeldFolder.h"
 #include "foundation/UserFolders.h"
+#include "foundation/UserHome.h"
 #include "ui/FormSaveWidget.h"
 
 #include <QtCore/QCryptographicHash>
@@ -49,14 +51,19 @@ QString runtimeDir() { return QStandardPaths::writableLocation(QStandardPaths::R
 // The folders the user's lock may lie in, in turn: the user's data folder
 // (made where missing), which every start of the user finds whether or not
 // its session gives a runtime folder, else that runtime folder. Only one of
-// the user's that no other user may change, nor a folder on its way.
+// the user's that no other user may change, nor a folder on its way. The
+// data folder only where the start found it serving and its way the user's
+// own (JudgePlace): nothing is made in a data folder the start keeps closed,
+// nor in a home where none serves.
 struct TUserFolder {
     TFolder Folder;
     QString Path;
 };
 std::vector<TUserFolder> userLockFolders()
 {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString data = ChosenUserFolders().Data;
+    if (!data.isEmpty() && JudgePlace(data).Is != TPlaceIs::Own)
+        data.clear();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     std::vector<TUserFolder> found;
     for (const QString &dir : {data, QDir::isAbsolutePath(runtime) ? runtime : QString()}) {
@@ -163,6 +170,9 @@ TSingleInstance::TLock TSingleInstance::Lock(int WaitMs)
         break;
     }
     lockFile_ = held ? userLock : QString();
+    // Nothing keeps a second start out: said, where nothing else was.
+    if (!held && noteKey_.isEmpty())
+        noteKey_ = QStringLiteral("LockNone");
     return held ? TLock::Taken : TLock::None;
 }
 

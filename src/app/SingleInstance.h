@@ -2,7 +2,9 @@
 // One program per documents folder and user. The running program holds a
 // lock in a folder of the user's that no other user may change (the data
 // folder, which every start of the user finds with or without a runtime
-// folder; else the runtime folder), named after the documents folder held (its
+// folder, where the start found one serving; else the runtime folder; with
+// neither, and no lock in the documents folder, the start says that nothing
+// keeps a second start out), named after the documents folder held (its
 // device and inode, never its path) and this machine: a second start of the
 // user on this machine is kept out, whatever the folder is called and
 // whether it takes writes, and no other user can hold that lock.

@@ -205,6 +205,7 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     in.Program = SysPath;
     in.Place = UserDataPlace();
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
+    in.Home = qEnvironmentVariable("HOME");
     gChosen = ChooseUserFolders(GatherFolderFacts(in));
     gOtherDocsParent = gChosen.OtherDocs.isEmpty()
                            ? TFolder()
@@ -213,11 +214,13 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     for (const TClosedFolders &closed : gChosen.Closed)
         for (const QString &folder : closed.Folders)
             RefuseProgramFolder(folder, [closed, chosen = gChosen] { return ClosedFolderWords(closed, chosen); });
-    // Only a documents folder that is there was passed over; an installed
-    // program's own folder never holds one of its making.
+    // Only a documents folder that is there was passed over, for one in the
+    // data folder; an installed program's own folder never holds one of its
+    // making.
     const QString programDocs = SysPath + QStringLiteral("Documents/");
-    ProgramDocPathRefused = gChosen.Installed && QFileInfo(programDocs).isDir() ? programDocs : QString();
-    ProgramInstalled = gChosen.Installed;
+    ProgramDocPathRefused =
+        gChosen.Installed && !gChosen.Data.isEmpty() && QFileInfo(programDocs).isDir() ? programDocs : QString();
+    ProgramInstalled = gChosen.Installed && !gChosen.Data.isEmpty();
     DocPath = gChosen.Docs;
     TempPath = gChosen.Temp;
     BackupPath = gChosen.Backup;

@@ -278,6 +278,9 @@ TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
     f.User = ::geteuid();
     f.Program = SlashedFolder(In.Program);
     f.Installed = In.Installed;
+    // As the system finds it, as the folders the words name are found.
+    const QString ownHome = In.Home.isEmpty() ? QString() : QFileInfo(In.Home).canonicalFilePath();
+    f.Home = ownHome.isEmpty() ? QString() : SlashedFolder(ownHome);
     f.ProgramThere = !f.Program.isEmpty() && QFileInfo(f.Program).isDir();
     // Only in a home of the user's own; else the start says whose it is,
     // or who else may change it. A folder of the user's that others may
@@ -296,8 +299,9 @@ TFolderFacts GatherFolderFacts(const TFolderChoiceIn &In)
         f.NoDataWay = home.Way;
     }
     if (f.ProgramThere) {
-        // An installed program's folder is never the user's to use.
-        gatherBeside(f, !(f.Installed && !f.Data.isEmpty()));
+        // An installed program's folder is never the user's to use, with
+        // or without a data folder of the user's.
+        gatherBeside(f, !f.Installed);
         if (!f.Data.isEmpty())
             gatherData(f, FoldersInData(f));
     }

@@ -18,6 +18,7 @@ struct TFolderChoiceIn {
     QString Program;        // the program folder
     TDataPlace Place;       // where the data folder is; used where its home is the user's own
     bool Installed = false; // the program lies in <prefix>/share/velmora
+    QString Home;           // $HOME, which the words call the user's home
 };
 
 // The place of the user's data folder as the environment names it: the

@@ -6,6 +6,7 @@
 #include "foundation/VadFormat.h"
 #include <QtCore/QDir>
 #include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
 #include <algorithm>
@@ -65,10 +66,32 @@ bool stickyAdders(const TOpenWay &Way)
     return Way.Adds && Way.Sticky && !Way.ByDefaultList;
 }
 
-// Who may change the folder Way names, in a sentence naming it.
+// Whether the folder of Way is the user's own home.
+bool isHome(const TOpenWay &Way, const TFolderChoice &C)
+{
+    return Way && !C.Home.isEmpty() && Way.Folder == C.Home && Way.FolderOwner == C.User;
+}
+
+// Path as one word of a shell command: quoted where the shell would split
+// or expand it, so that the command named runs as it stands.
+QString shellWord(const QString &Path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    const QString p = shown(Path);
+    return plain.match(p).hasMatch() ? p : u'\'' + QString(p).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+// Command (with its options) on the folder Path, as it is typed.
+QString onFolder(const char *Command, const QString &Path)
+{
+    return QLatin1String(Command) + u' ' + shellWord(Path);
+}
+
+// Who may change the folder Way names, in a sentence naming it (the home
+// as the home).
 QString wayWhy(const TOpenWay &Way, const TNames &N)
 {
-    const QString at = shown(Way.Folder);
+    const QString at = isHome(Way, N.C) ? said("HomeFolderShown", {shown(Way.Folder)}) : shown(Way.Folder);
     const bool sticky = stickyAdders(Way);
     QString why;
     switch (Way.By) {
@@ -93,6 +116,10 @@ QString wayWhy(const TOpenWay &Way, const TNames &N)
         why = said(Way.ByDefaultList ? "FolderWhyMadeOthers" : sticky ? "FolderWhyOthersSticky" : "FolderWhyOthers", {at});
         break;
     }
+    // The home's words end in a full-width bracket in Chinese: no space
+    // after it, as after a path.
+    if (!at.isEmpty() && at.back().unicode() > 0x7f)
+        why.replace(at + u' ', at);
     if (!Way.Inherited.isEmpty())
         why = joined({why, said("FolderAclInherited", {shown(Way.Inherited)})});
     return why;
@@ -101,11 +128,19 @@ QString wayWhy(const TOpenWay &Way, const TNames &N)
 // What to do about Way: a folder judged by who may make an entry in it is
 // mended by taking the others' write (and its sticky bit) away; one the
 // user does not own only by the administrator, where it was passed over
-// (Kept) the user may leave it so.
+// (Kept) the user may leave it so. The user's home by the one command that
+// makes it serve, on the home alone (never through all it holds).
 QString wayTodo(const TOpenWay &Way, const TNames &N, bool Kept)
 {
     if (Way.By == TRenamers::Owner)
         return said("FolderTodoOwner", {N.user(Way.User)});
+    if (isHome(Way, N.C)) {
+        if (!Way.Inherited.isEmpty())
+            return said("HomeTodoAclInherited", {onFolder("setfacl -k", Way.Inherited), onFolder("setfacl -b", Way.Folder)});
+        if (byAccessList(Way))
+            return said("HomeTodoAcl", {onFolder("setfacl -b", Way.Folder)});
+        return said("HomeTodoMode", {onFolder(stickyAdders(Way) ? "chmod o-t,go-w" : "chmod go-w", Way.Folder)});
+    }
     if (!Way.Inherited.isEmpty())
         return said("FolderTodoAclInherited", {shown(Way.Folder), shown(Way.Inherited)});
     if (byAccessList(Way))
@@ -114,6 +149,12 @@ QString wayTodo(const TOpenWay &Way, const TNames &N, bool Kept)
         const QString mode = Way.Sticky ? QStringLiteral("o-t,go-w") : QStringLiteral("go-w");
         return said(Way.FolderOwner == N.C.User ? "FolderTodoAddOwn" : Kept ? "FolderTodoAddKeep" : "FolderTodoAddAdmin", {mode});
     }
+    // A folder on the way, judged by who may rename what it holds. The
+    // sticky bit would leave others free to add to a folder of the user's
+    // own, which serves no one else (the program folder, one in the home);
+    // root's the administrator mends either way.
+    if (Way.FolderOwner == N.C.User)
+        return said("FolderTodoOpenOwn", {onFolder("chmod go-w", Way.Folder)});
     return said("FolderTodoOpen", {shown(Way.Folder)});
 }
 
@@ -233,8 +274,18 @@ QString ClosedFolderWords(const TClosedFolders &Closed, const TFolderChoice &C)
             sentences << said("DataFolderNotOwnWhy", {shown(Closed.NoData), N.user(Closed.NoDataOwner)});
         else if (Closed.NoDataWay)
             sentences << wayWhy(Closed.NoDataWay, N);
+        // The user's own home others may change: the command that mends it.
+        if (isHome(Closed.NoDataWay, C)) {
+            if (!C.Owner)
+                sentences << Translate(QStringLiteral("HomeDataFolderUnused"));
+            if (Closed.Records)
+                sentences << Translate(QStringLiteral("DataFolderRecordsClosed"));
+            return joined(sentences << wayTodo(Closed.NoDataWay, N, false));
+        }
+        // A user of an installed program runs no program folder to speak of.
         if (!C.Owner)
-            return joined(sentences << Translate(QStringLiteral("UserDataFolderNone")));
+            return joined(sentences << Translate(C.Installed ? QStringLiteral("UserDataFolderNoneInstalled")
+                                                             : QStringLiteral("UserDataFolderNone")));
         if (Closed.Records)
             sentences << Translate(QStringLiteral("DataFolderRecordsClosed"));
         return joined(sentences << Translate(QStringLiteral("FolderTodoHome")));

@@ -78,10 +78,11 @@ TFolderChoice ChooseUserFolders(const TFolderFacts &F)
     TFolderChoice c;
     c.Program = F.Program;
     c.Data = F.Data;
+    c.Home = F.Home;
     c.User = F.User;
     c.UserNames = F.UserNames;
     c.GroupNames = F.GroupNames;
-    c.Installed = F.Installed && !F.Data.isEmpty();
+    c.Installed = F.Installed;
     QString *const paths[] = {&c.Docs, &c.Temp, &c.Backup};
     for (int i = 0; i < 3; ++i)
         *paths[i] = UserFolderIn(F.Program, i);

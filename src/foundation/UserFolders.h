@@ -64,6 +64,9 @@ struct TFolderFacts {
     bool Owner = false;        // held, and the user's
     TOpenWay Above;            // what lets another user change all the program folder holds
     std::array<TFolderFact, 3> Beside;
+    // The user's home ($HOME) where the system finds it, ending with "/":
+    // called the home in the words; empty where there is none.
+    QString Home;
     // The user's data folder, ending with "/"; empty where none serves: then
     // the folder that kept it out (not the user's own) and its owner, or
     // what lets another user change the user's home.
@@ -119,8 +122,10 @@ struct TClosedFolders {
 struct TFolderChoice {
     // The three folders for the run, ending with "/".
     QString Docs, Temp, Backup;
-    QString Program, Data;
+    QString Program, Data, Home;
     uid_t User = 0;
+    // An installed program: no folder beside it is the user's, whether or
+    // not a data folder serves.
     bool Installed = false;
     // The user owns the program folder: the folders beside it are the user's.
     bool Owner = false;

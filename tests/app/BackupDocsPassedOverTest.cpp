@@ -68,7 +68,9 @@ TEST(BackupDocsPassedOver, NoScreenAndTheBoxNamesTheFolder)
             const QString said = box->CaptionLabel->text();
             EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("BackupNoDocFolder")) + u'\n')) << said.toStdString();
             EXPECT_EQ(said.count(VadFormat(Translate(QStringLiteral("FolderWhyOthers")), {folder})), 1) << said.toStdString();
-            EXPECT_TRUE(said.contains(Translate(QStringLiteral("FolderTodoOpen")))) << said.toStdString();
+            // The test's own folder: made writable by the user alone, never sticky.
+            EXPECT_TRUE(said.contains(VadFormat(Translate(QStringLiteral("FolderTodoOpenOwn")), {QString(QStringLiteral("chmod go-w ") + folder)})))
+                << said.toStdString();
             const QString backup = lang ? QStringLiteral("备份") : QStringLiteral("備份");
             const QString wrong = lang ? QStringLiteral("備份") : QStringLiteral("备份");
             EXPECT_TRUE(said.contains(backup) && !said.contains(wrong)) << said.toStdString();

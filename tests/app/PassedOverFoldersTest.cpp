@@ -546,25 +546,34 @@ TEST(AppPassedOverFolders, TwoSetsOfTheUsersRecordsAreBothNamed)
     EXPECT_EQ(words.count(QDir::toNativeSeparators(data)), 0) << words.toStdString();
 }
 
-// The user's data folder, or a folder on its way from the home, that
-// another user may change: the records stay closed rather than in that
-// user's reach, and every start says why, naming the folder, and what to do.
+// The user's data folder, a folder on its way from the home, or the home
+// itself, that another user may change: the records stay closed rather than
+// in that user's reach, and every start says why, naming the folder, and what
+// to do. The home is called the home, and where a notice names the command
+// that makes the folder serve, that command, run as the user, makes the next
+// start serve. The installed program's user hears nothing of a program
+// folder. In a home others may add to, nothing is made in the data folder
+// the notice says is not used, the program's lock neither, and a second
+// start is still kept out (or told why not, with no runtime folder).
 TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
 {
     if (!apptest::runningAsRoot() || !::getpwnam("nobody") || !::getpwnam("daemon"))
         GTEST_SKIP() << "needs root to play the users nobody and daemon";
     struct TCase {
         const char *What;
-        const char *Folder; // under the home
+        const char *Folder; // under the home; empty: the home itself
         mode_t Mode;
         const char *Acl;
         const char *Why;
         const char *Name;
         const char *Todo;
-        const char *Above = nullptr; // the folder above it the words name (the default access list's)
-        bool Link = false;           // a dangling link of daemon's at Folder, not a folder
+        const char *Above = nullptr;   // the folder above it the words name (the default access list's)
+        bool Link = false;             // a dangling link of daemon's at Folder, not a folder
+        bool Installed = false;        // the installed program's user, else the program folder's owner
+        const char *Command = nullptr; // the command the words name, "%1" the folder
     } cases[] = {
-        {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpen"},
+        {"~/.local/share anyone may write", ".local/share", 0777, nullptr, "FolderWhyOthers", nullptr, "FolderTodoOpenOwn",
+         nullptr, false, false, "chmod go-w %1"},
         {"~/.local/share another user may write by its access list", ".local/share", 0755, "u:daemon:rwx",
          "FolderWhyListedUser", "daemon", "FolderTodoAcl"},
         // The data folder's own folders judged by who may make an entry in them.
@@ -574,15 +583,34 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
          ".local/share/Velmora", 0755, nullptr, "FolderWhyMadeUser", "daemon", "FolderTodoAclInherited", ".local/share"},
         {"another user's dangling link at the data folder", ".local/share/Velmora", 0, nullptr, "FolderWhyLink", "daemon",
          "FolderTodoLink", nullptr, true},
+        // The home itself.
+        {"the installed program, a home anyone may write", "", 0777, nullptr, "FolderWhyOthers", nullptr, "HomeTodoMode",
+         nullptr, false, true, "chmod go-w %1"},
+        {"the installed program, that home made sticky", "", 01777, nullptr, "FolderWhyOthersSticky", nullptr,
+         "HomeTodoMode", nullptr, false, true, "chmod o-t,go-w %1"},
+        {"the installed program, a home another user may write by its access list", "", 0755, "u:daemon:rwx",
+         "FolderWhyListedUser", "daemon", "HomeTodoAcl", nullptr, false, true, "setfacl -b %1"},
+        {"the program folder's owner, a home anyone may write", "", 0777, nullptr, "FolderWhyOthers", nullptr,
+         "HomeTodoMode", nullptr, false, false, "chmod go-w %1"},
+        {"the program folder's owner, a sticky home", "", 01777, nullptr, "FolderWhyOthersSticky", nullptr, "HomeTodoMode",
+         nullptr, false, false, "chmod o-t,go-w %1"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.What);
         const apptest::TChildFolders folders;
+        const QString base = QFileInfo(folders.base.path()).canonicalFilePath();
         const QString program = QFileInfo(folders.program).canonicalFilePath() + u'/';
         const QString docs = program + QStringLiteral("Documents/");
         const QString home = QFileInfo(folders.home.path()).canonicalFilePath();
-        const QString open = home + u'/' + QLatin1String(c.Folder);
+        const bool isHome = !*c.Folder;
+        const QString open = isHome ? home : home + u'/' + QLatin1String(c.Folder);
         const QString above = c.Above ? home + u'/' + QLatin1String(c.Above) + u'/' : QString();
+        const QString data = apptest::dataFolderOf(home);
+        // The installed program: what the start takes for its folder, never named.
+        const QString prefix = base + QStringLiteral("/usr");
+        if (c.Installed)
+            ASSERT_NO_FATAL_FAILURE(apptest::linkInstalledProgramInto(prefix));
+        const QString started = c.Installed ? prefix + QStringLiteral("/bin") : folders.program;
         ASSERT_TRUE(QDir().mkpath(c.Link || c.Above ? QFileInfo(open).path() : open));
         for (const QString &d : {program, home})
             ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), d}), 0);
@@ -601,12 +629,25 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
         // Passed over: another user's.
         ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("daemon:daemon"), docs}), 0);
         const int lang = TSysOp().LangID;
-        const QString why = apptest::textIn(lang, c.Why, {QDir::toNativeSeparators(open + u'/'), c.Name ? QString::fromLatin1(c.Name) : QString()});
-        const QString todo = QLatin1String(c.Todo) == QLatin1String("FolderTodoAddOwn")
-                                 ? apptest::textIn(lang, c.Todo, {QStringLiteral("go-w")})
-                                 : apptest::textIn(lang, c.Todo, {QDir::toNativeSeparators(open + u'/'), QDir::toNativeSeparators(above)});
+        const QString named = QDir::toNativeSeparators(open + u'/');
+        const QString command = c.Command ? QString::fromLatin1(c.Command).arg(named) : QString();
+        // Chinese sets no space after the home's closing bracket.
+        const QString why = apptest::textIn(lang, c.Why, {isHome ? apptest::textIn(lang, "HomeFolderShown", {named}) : named,
+                                                          c.Name ? QString::fromLatin1(c.Name) : QString()})
+                                .replace(QStringLiteral("） "), QStringLiteral("）"));
+        const QString todo = QLatin1String(c.Todo) == QLatin1String("FolderTodoAddOwn") ? apptest::textIn(lang, c.Todo, {QStringLiteral("go-w")})
+                             : c.Command ? apptest::textIn(lang, c.Todo, {command})
+                                         : apptest::textIn(lang, c.Todo, {named, QDir::toNativeSeparators(above)});
+        // A home others may add to serves no data folder: an earlier start's
+        // stays as it was, and nothing is made there.
+        const bool sticky = c.Mode & S_ISVTX;
+        if (sticky) {
+            ASSERT_TRUE(QDir().mkpath(data));
+            ASSERT_EQ(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody:nogroup"), home + QStringLiteral("/.local")}), 0);
+        }
+        const auto dataBefore = apptest::folderState(home + QStringLiteral("/.local"));
         for (int run = 0; run < 2; ++run) {
-            apptest::TProgramChild child(folders.program, home, 2, true);
+            apptest::TProgramChild child(started, home, 2, true);
             // The child's home is made over to it: the link given back to daemon.
             if (c.Link)
                 ASSERT_EQ(::lchown(QFile::encodeName(open).constData(), 1, 1), 0);
@@ -614,15 +655,69 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
             const std::string said = child.err().toStdString() + child.out().toStdString();
             EXPECT_TRUE(child.endedWell()) << said;
             EXPECT_EQ(child.err().count(why), 1) << said << "\nexpected: " << why.toStdString();
-            EXPECT_EQ(child.err().count(todo), 1) << said;
+            EXPECT_EQ(child.err().count(todo), 1) << said << "\nexpected: " << todo.toStdString();
             EXPECT_EQ(child.err().count(apptest::textIn(lang, "DataFolderRecordsClosed", {})), 1) << said;
             EXPECT_EQ(child.shownRecords(), QString()) << said;
-            EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/share/Velmora/Documents/VadBir.sqlite")));
+            EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("Documents/VadBir.sqlite")));
             if (c.Above) {
                 EXPECT_EQ(child.err().count(apptest::textIn(lang, "FolderAclInherited", {QDir::toNativeSeparators(above)})), 1)
                     << said;
             }
+            if (c.Installed) {
+                EXPECT_FALSE(child.err().contains(QDir::toNativeSeparators(prefix))) << said;
+                EXPECT_FALSE(child.err().contains(apptest::textIn(lang, "UserDataFolderNone", {}))) << said;
+            }
+            if (isHome)
+                EXPECT_FALSE(child.err().contains(QStringLiteral("+t"))) << said;
+            if (sticky)
+                EXPECT_EQ(apptest::folderChanges(dataBefore, apptest::folderState(home + QStringLiteral("/.local"))), "");
         }
+        if (sticky) {
+            // While one start runs: its lock lies in the runtime folder, none in
+            // the data folder, and a second start is kept out.
+            apptest::TProgramChild first(started, home, 0, true);
+            first.start();
+            const auto lockOf = [&](const QString &Dir) {
+                for (const QString &f : QDir(Dir).entryList({QStringLiteral("velmora-*.lock")}, QDir::Files | QDir::Hidden))
+                    if (apptest::lockHolder(Dir + u'/' + f) == first.pid())
+                        return true;
+                return false;
+            };
+            const QString run = home + QStringLiteral("/run");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !first.running() || lockOf(run) || lockOf(data); }, 120000));
+            ASSERT_TRUE(first.running()) << first.err().toStdString();
+            EXPECT_FALSE(lockOf(data));
+            EXPECT_EQ(apptest::folderChanges(dataBefore, apptest::folderState(home + QStringLiteral("/.local"))), "");
+            apptest::TProgramChild second(started, home, 1, true);
+            second.run();
+            EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
+            EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+            // No runtime folder either: nothing can keep a second start out, and the start says so.
+            apptest::TProgramChild bare(started, home, 2, true);
+            bare.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+            bare.setEnv(QStringLiteral("TMPDIR"), apptest::childTemp(base));
+            bare.run();
+            EXPECT_TRUE(bare.endedWell()) << bare.err().toStdString();
+            EXPECT_EQ(bare.err().count(apptest::textIn(lang, "LockNone", {})), 1) << bare.err().toStdString();
+            EXPECT_TRUE(first.running());
+            first.kill();
+            EXPECT_EQ(apptest::folderChanges(dataBefore, apptest::folderState(home + QStringLiteral("/.local"))), "");
+        }
+        if (!c.Command)
+            continue;
+        // The command the words name, run as the user: the next start serves.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                                                QStringLiteral("--clear-groups"), QStringLiteral("sh"),
+                                                                QStringLiteral("-c"), command}),
+                  0)
+            << command.toStdString();
+        apptest::TProgramChild next(started, home, 2, true);
+        next.run();
+        const std::string said = next.err().toStdString() + next.out().toStdString();
+        EXPECT_TRUE(next.endedWell()) << said;
+        EXPECT_NE(next.shownRecords(), QString()) << said;
+        EXPECT_EQ(next.err().count(apptest::textIn(lang, "DataFolderRecordsClosed", {})), 0) << said;
+        EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("Documents/VadBir.sqlite"))) << said;
     }
 }
 

@@ -52,6 +52,23 @@ inline void linkProgramInto(const QString &Dir)
     }
 }
 
+// An installed program in Prefix: a copy of the executable in <Prefix>/bin,
+// the read-only folders linked into <Prefix>/share/velmora, the folder such a
+// start takes as its own. A TProgramChild starts it from <Prefix>/bin.
+inline void linkInstalledProgramInto(const QString &Prefix)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString share = Prefix + QStringLiteral("/share/velmora");
+    ASSERT_TRUE(QDir().mkpath(Prefix + QStringLiteral("/bin")) && QDir().mkpath(share));
+    ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/velmora"), Prefix + QStringLiteral("/bin/velmora"))) << "no program beside the tests";
+    for (const char *sub : {"data", "ephe", "prog", "style", "lang", "image"}) {
+        const QString name = QLatin1String(sub);
+        if (QFileInfo::exists(bin + u'/' + name)) {
+            ASSERT_TRUE(QFile::link(bin + u'/' + name, share + u'/' + name));
+        }
+    }
+}
+
 // A child program: its environment, and as whom it runs.
 class TProgramChild {
 public:

@@ -15,7 +15,8 @@
 namespace choicetest {
 constexpr uid_t kOwner = 1000, kEve = 1001;
 const QString kProgram = QStringLiteral("/srv/velmora/");
-const QString kData = QStringLiteral("/home/u/.local/share/Velmora/");
+const QString kHome = QStringLiteral("/home/u/");
+const QString kData = kHome + QStringLiteral(".local/share/Velmora/");
 
 QString beside(int I) { return kProgram + QLatin1String(UserFolderNames[size_t(I)]) + u'/'; }
 
@@ -57,6 +58,7 @@ TFolderFacts ownersStart()
     f.Program = kProgram;
     f.ProgramThere = true;
     f.Owner = true;
+    f.Home = kHome;
     f.Data = kData;
     // Nothing in the data folder yet.
     for (int i = 0; i < 3; ++i) {
@@ -254,6 +256,14 @@ TEST(UserFolderChoice, EachFolderServesWhereNoOtherUserMayAddToIt)
              F.Owner = false;
          },
          "DDD", "", "", "", "", false},
+        {"installed, no data folder of the user's",
+         [](TFolderFacts &F) {
+             F.Installed = true;
+             F.Owner = false;
+             F.Data.clear();
+             F.NoDataWay = adders(TRenamers::Others, kHome, kOwner, true);
+         },
+         "PPP", "", "Documents,tmp,Backup+records", "", "", false},
         {"the owner's folders serve, the data folder holds the user's records and Backup",
          [](TFolderFacts &F) {
              for (int i : {0, 2})
@@ -295,6 +305,32 @@ QString inLanguage(int Lang, const std::function<QString()> &Words)
     if (made)
         VadPublicDone();
     return words;
+}
+
+// The installed program's user, no data folder of the user's.
+void installedNoData(TFolderFacts &F)
+{
+    F.Installed = true;
+    F.Owner = false;
+    F.Data.clear();
+}
+
+// The user's home others may change by By, on the way of the data folder
+// the installed program (or the owner, Documents not serving) keeps closed.
+std::function<void(TFolderFacts &)> homeOpen(TRenamers By, bool Installed)
+{
+    return [=](TFolderFacts &F) {
+        if (Installed) {
+            F.Installed = true;
+            F.Owner = false;
+        } else {
+            F.Beside[0].Way = adders(TRenamers::Others, beside(0), 0, true);
+        }
+        F.DataWay.By = By;
+        F.DataWay.Folder = kHome;
+        F.DataWay.FolderOwner = kOwner;
+        F.DataWay.Group = 100;
+    };
 }
 
 QString allNotes(const TFolderChoice &C)
@@ -344,6 +380,84 @@ TEST(UserFolderChoice, TheWordsSayWhyAndWhatToDoInTheInterfacesLanguage)
          {}},
         {"all three, Traditional", above, 0, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/", "任何項目。因此"}, {"。 "}},
         {"all three, Simplified", above, 1, {"/srv/velmora/Documents/、/srv/velmora/tmp/ 和 /srv/velmora/Backup/"}, {"。 "}},
+        // The user's own home: called so, with the one command that makes
+        // it serve, and no word of a program folder to a user who runs none.
+        {"the installed program, the home anyone may write", homeOpen(TRenamers::Others, true), 3,
+         {"Other users may write in /home/u/ (your home folder), which",
+          "make your home folder writable by you alone (chmod go-w /home/u/)", "Your records stay closed."},
+         {"chmod +t", "beside the program", "/srv/"}},
+        {"the installed program, the home sticky and everyone may add to it",
+         [](TFolderFacts &F) {
+             installedNoData(F);
+             F.NoDataWay = adders(TRenamers::Others, kHome, kOwner, true);
+         },
+         3,
+         {"Other users may make entries in /home/u/ (your home folder): its sticky bit",
+          "(chmod o-t,go-w /home/u/)", "Your records stay closed."},
+         {"chmod +t", "beside the program", "/srv/", "cannot be found"}},
+        {"the installed program, the home sticky, Traditional",
+         [](TFolderFacts &F) {
+             installedNoData(F);
+             F.NoDataWay = adders(TRenamers::Others, kHome, kOwner, true);
+         },
+         0, {"其他使用者可以在 /home/u/（您的家目錄）裡新增項目", "（chmod o-t,go-w /home/u/）"}, {"） ", "程式資料夾"}},
+        {"the program folder's owner, the home sticky, Documents not serving",
+         [](TFolderFacts &F) {
+             F.Data.clear();
+             F.Beside[0].Way = adders(TRenamers::Others, beside(0), 0, true);
+             F.NoDataWay = adders(TRenamers::Others, kHome, kOwner, true);
+         },
+         3, {"/srv/velmora/Documents/ cannot keep your files", "(your home folder): its sticky bit", "(chmod o-t,go-w /home/u/)"},
+         {"chmod +t", "home folder of your own (HOME)"}},
+        {"the home another user may write by its access list",
+         [](TFolderFacts &F) {
+             homeOpen(TRenamers::ListedUser, true)(F);
+             F.DataWay.User = kEve;
+         },
+         3, {"The access list (ACL) of /home/u/ (your home folder) lets the user eve write", "(setfacl -b /home/u/)"},
+         {"-R", "chmod"}},
+        {"the home taking another user's entry from the default access list of /home/",
+         [](TFolderFacts &F) {
+             homeOpen(TRenamers::ListedUser, true)(F);
+             F.DataWay.User = kEve;
+             F.DataWay.Inherited = QStringLiteral("/home/");
+         },
+         3, {"(setfacl -k /home/;", "(setfacl -b /home/u/)", "from the default access list of the folder above it, /home/"},
+         {"-R"}},
+        {"a home of a shared group, Traditional", homeOpen(TRenamers::Group, false), 0,
+         {"/home/u/（您的家目錄）", "請讓您的家目錄只有您能寫入（chmod go-w /home/u/）"}, {"+t"}},
+        {"the home named in a command as the shell takes it",
+         [](TFolderFacts &F) {
+             homeOpen(TRenamers::Others, true)(F);
+             F.Home = F.DataWay.Folder = QStringLiteral("/home/u v's/");
+         },
+         3, {"(chmod go-w '/home/u v'\\''s/')"}, {}},
+        // A folder of the user's own on the way: no sticky bit, which would
+        // leave others free to add to it; a folder of root's is the
+        // administrator's to mend either way.
+        {"the user's own ~/.local anyone may write",
+         [](TFolderFacts &F) {
+             homeOpen(TRenamers::Others, true)(F);
+             F.DataWay.Folder = kHome + QStringLiteral(".local/");
+         },
+         3, {"make it writable by you alone (chmod go-w /home/u/.local/)"}, {"chmod +t", "home folder"}},
+        {"the owner's own program folder anyone may write",
+         [](TFolderFacts &F) {
+             F.Above.By = TRenamers::Others;
+             F.Above.Folder = kProgram;
+             F.Above.FolderOwner = kOwner;
+         },
+         3, {"make it writable by you alone (chmod go-w /srv/velmora/)"}, {"chmod +t"}},
+        {"root's folder above the program folder anyone may write", above, 3,
+         {"have the administrator make it writable by its owner alone (chmod go-w) or give it the sticky bit (chmod +t)"}, {}},
+        {"the installed program, a home of another user's",
+         [](TFolderFacts &F) {
+             installedNoData(F);
+             F.NoData = QStringLiteral("/home/eve/");
+             F.NoDataOwner = kEve;
+         },
+         3, {"/home/eve/, which belongs to the user eve", "your records stay closed"}, {"beside the program", "/srv/"}},
+        {"the home anyone may write, Simplified", homeOpen(TRenamers::Others, true), 1, {"（您的家目录）", "请让您的家目录"}, {"目錄"}},
         {"no data folder: HOME a sticky folder everyone may add to, as /tmp",
          [](TFolderFacts &F) {
              F.Data.clear();
