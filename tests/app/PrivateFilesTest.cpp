@@ -550,7 +550,9 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
         for (const QString &f : secondNamed) {
             EXPECT_EQ(modeOf(f), 0644) << f.toStdString();
             EXPECT_TRUE(contentOf(f) == before.value(f)) << f.toStdString() << " changed";
-            EXPECT_EQ(said.count(QDir::toNativeSeparators(f)), 1) << said.toStdString();
+            // As the user knows it: through the link where it lies behind one.
+            const QString shown = linked ? program + u'/' + f.section(u'/', -2) : f;
+            EXPECT_EQ(said.count(QDir::toNativeSeparators(shown)), 1) << said.toStdString();
         }
 
         // Another user, let through to every folder on the way, reads none of it.
@@ -562,5 +564,46 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
                                           {{QLatin1String(kEnv), mine.join(u'\n')}}));
         ASSERT_TRUE(child.waitForFinished(4 * testutil::WaitMs));
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(4000).toStdString();
+    }
+}
+
+// A file with a second name at a name the start reads in the documents
+// folder in use (the records, the window positions): that read says so, and
+// the start's note of the files left open names it no second time. Its mode
+// stays as it was.
+TEST(AppPrivateFiles, AFileWithASecondNameTheStartReadsIsNamedOnce)
+{
+    using namespace privatefiles;
+    for (const char *name : {"VadBir.sqlite", "DidIriz.pos"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
+        {
+            apptest::TProgramChild first(program, home.path(), 2);
+            first.run();
+            ASSERT_TRUE(first.endedWell()) << first.err().toStdString();
+        }
+        const QString at = program + QStringLiteral("/Documents/") + QLatin1String(name);
+        const QString elsewhere = base.path() + u'/' + QLatin1String(name);
+        if (QFileInfo::exists(at))
+            ASSERT_TRUE(QFile::rename(at, elsewhere));
+        else
+            ASSERT_TRUE(testutil::writeFile(elsewhere, "<Main/>"));
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at).constData()), 0);
+
+        apptest::TProgramChild start(program, home.path(), 2);
+        start.run();
+        ASSERT_TRUE(start.endedWell()) << start.err().toStdString();
+        // Named where no more of a name follows (not the records' journal).
+        const QString said = start.err(), shown = QDir::toNativeSeparators(at);
+        int named = 0;
+        for (qsizetype i = said.indexOf(shown); i >= 0; i = said.indexOf(shown, i + 1))
+            if (const qsizetype end = i + shown.size(); end == said.size() || said[end].isSpace())
+                ++named;
+        EXPECT_EQ(named, 1) << said.toStdString();
+        EXPECT_EQ(modeOf(at), 0644);
     }
 }
