@@ -390,11 +390,11 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
     const passwd *daemon = ::getpwnam("daemon");
     if (!apptest::runningAsRoot() || !nobody || !daemon)
         GTEST_SKIP() << "needs root to play two other users";
-    // The interface's words, to find what the start says.
+    // The interface's words, to find what the start says: the program's own
+    // tables, whatever language object an earlier test left.
     TVadLang words(nullptr, QString());
     const auto wordsBack = qScopeGuard([was = VadLang] { VadLang = was; });
-    if (!VadLang)
-        VadLang = &words;
+    VadLang = &words;
     const QStringList docNames{QStringLiteral("VadBir.sqlite"),   QStringLiteral("VadBir.sqlite-journal"),
                                QStringLiteral("VadWord.sqlite"),  QStringLiteral("VadWord.sqlite-wal"),
                                QStringLiteral("SysOp0.set"),      QStringLiteral("MpOp0.set"),
