@@ -474,7 +474,11 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
     {
         const TStartEnv env(tmp.path() + QStringLiteral("/home"));
         InitConstsFolders(program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
-        KeepUsersFilesPrivate();
+        // The file with a second name, for the start to name: as the user
+        // knows it, through the link.
+        const QList<TShownName> left = KeepUsersFilesPrivate();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left[0].Words(), program + QStringLiteral("Documents/SysOp3.set"));
     }
     ASSERT_EQ(QFileInfo(DocPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("Documents")).canonicalFilePath());
     ASSERT_EQ(QFileInfo(TempPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("tmp")).canonicalFilePath());
