@@ -21,6 +21,7 @@
 #include <QtSql/QSqlDatabase>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QListWidget>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -159,7 +160,7 @@ int main(int argc, char **argv)
         return 0;
     }
     // What an earlier version left readable by others, wherever the folder lies.
-    KeepUsersFilesPrivate();
+    const QList<TShownName> secondNames = KeepUsersFilesPrivate();
     // What writes and backups of this program that were killed left in its
     // own folders: only its own marked work folders, never a look-alike. A
     // backup written elsewhere sweeps that folder when it writes there.
@@ -183,6 +184,16 @@ int main(int argc, char **argv)
         // A configuration beside the program that was not taken as its own.
         if (!OnlineConfigNote().Key.isEmpty())
             DidIriz1->StartNotes.prepend(TDidIriz::TStartNote{OnlineConfigNote().Key, OnlineConfigNote().Args});
+        // Files left open to others for their second name, in one note; one
+        // the start's own read named already (the records, the options) is
+        // not named again.
+        QStringList names;
+        for (const TShownName &n : secondNames)
+            if (std::none_of(DidIriz1->StartNotes.cbegin(), DidIriz1->StartNotes.cend(),
+                             [&n](const TDidIriz::TStartNote &Note) { return Note.Args.contains(n.Words()); }))
+                names << n.Words();
+        if (!names.isEmpty())
+            DidIriz1->StartNotes << TDidIriz::TStartNote{QStringLiteral("PrivateSecondNameStays"), {names.join(u'\n')}};
         const int exitAfterPaint = qEnvironmentVariableIntValue("VELMORA_EXIT_AFTER_PAINT");
         if (exitAfterPaint == 1 || exitAfterPaint == 2)
             form->installEventFilter(new ExitAfterPaint(form, exitAfterPaint == 2));

@@ -41,6 +41,9 @@ TFolderChoice gChosen;
 // The folder that holds the other documents folder (the program folder, or
 // the data folder): the other records are looked at from it.
 TFolder gOtherDocsParent;
+// The program folder, where its owner starts it: the folders beside it that
+// do not serve are looked at from it.
+TFolder gOwnProgram;
 const TFolder &closedFolder()
 {
     static const TFolder none;
@@ -131,28 +134,48 @@ const TFolder &OtherBackupFolder()
 }
 const TFolderChoice &ChosenUserFolders() { return gChosen; }
 
-void KeepUsersFilesPrivate()
+QList<TShownName> KeepUsersFilesPrivate()
 {
-    // A folder reached through a link, or one the start may not close
-    // (root's 1777 Documents/), lets others as far as the files.
-    const std::pair<const TFolder &, TNameFolder> folders[] = {
-        {DocFolder(), InDocuments}, {TempFolder(), InTemp}, {BackupFolder(), InBackup}, {OtherBackupFolder(), InBackup}};
-    for (const auto &[folder, where] : folders)
-        KeepFilesPrivate(folder.Fd(), where);
-    // The other set's documents folder is listed where it is the user's own
-    // or beside the user's own program; of another user's program folder
-    // nothing of the owner's is read: the user's files there are reached at
-    // their fixed names through path handles alone.
-    if (gChosen.OtherDocs.isEmpty() || !gOtherDocsParent.IsOpen())
-        return;
+    QList<TShownName> left;
+    const auto keep = [&left](int Fd, TNameFolder Where, const QString &Folder, bool List = true) {
+        for (const QByteArray &name : KeepFilesPrivate(Fd, Where, List))
+            if (const TShownName shown(Folder + QFile::decodeName(name)); !left.contains(shown))
+                left << shown;
+    };
+    // A folder reached through a link, or one the start may not close,
+    // lets others as far as the files.
+    for (const auto &[folder, where] : {std::pair{&DocFolder(), InDocuments}, std::pair{&TempFolder(), InTemp},
+                                        std::pair{&BackupFolder(), InBackup}, std::pair{&OtherBackupFolder(), InBackup}})
+        keep(folder->Fd(), where, folder->Shown().Words());
+    // The owner's Documents/ and Backup/ beside the program that the start
+    // passed over or closed (others may add to them) still hold what an
+    // earlier version left: looked at from the program folder, never through
+    // a link at their names.
+    const QString besideDocs = UserFolderIn(gChosen.Program, 0);
+    for (const int index : {0, 2}) {
+        const QString beside = UserFolderIn(gChosen.Program, index);
+        if (!gOwnProgram.IsOpen() || beside == (index == 0 ? DocPath : BackupPath))
+            continue;
+        const int fd = ::openat(gOwnProgram.Fd(), UserFolderNames[size_t(index)], O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        keep(fd, index == 0 ? InDocuments : InBackup, beside);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The other set's documents folder elsewhere is listed where it is the
+    // user's own or in the owner's data folder; of another user's program
+    // folder nothing of the owner's is read: the user's files there are
+    // reached at their fixed names through path handles alone.
+    if (gChosen.OtherDocs.isEmpty() || !gOtherDocsParent.IsOpen() || (gOwnProgram.IsOpen() && gChosen.OtherDocs == besideDocs))
+        return left;
     const int docs = ::openat(gOtherDocsParent.Fd(), UserFolderNames[0], O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
     if (gChosen.Owner || (docs >= 0 && ::fstat(docs, &st) == 0 && st.st_uid == ::geteuid()))
-        KeepFilesPrivate(OtherDocFolder().Fd(), InDocuments);
+        keep(OtherDocFolder().Fd(), InDocuments, gChosen.OtherDocs);
     else
-        KeepFilesPrivate(docs, InDocuments, false);
+        keep(docs, InDocuments, gChosen.OtherDocs, false);
     if (docs >= 0)
         ::close(docs);
+    return left;
 }
 
 bool OtherRecordsStand()
@@ -207,6 +230,7 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
     in.Home = qEnvironmentVariable("HOME");
     gChosen = ChooseUserFolders(GatherFolderFacts(in));
+    gOwnProgram = gChosen.Owner ? TFolder::Hold(gChosen.Program) : TFolder();
     gOtherDocsParent = gChosen.OtherDocs.isEmpty()
                            ? TFolder()
                            : TFolder::Hold(gChosen.OtherDocs.chopped(qsizetype(qstrlen(UserFolderNames[0])) + 1));

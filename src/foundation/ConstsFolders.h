@@ -97,11 +97,13 @@ const TFolder &BackupFolder();
 const TFolder &OtherDocFolder();
 const TFolder &OtherBackupFolder();
 // The user's files at the program's names in the documents, temporary and
-// backup folders and in the other set's (KeepFilesPrivate) lose the group's
-// and others' bits an earlier version gave them. Called once the program
-// holds its documents folder: a start that another program's lock keeps
-// out touches nothing.
-void KeepUsersFilesPrivate();
+// backup folders, in the other set's, and in the documents and backup
+// folders beside the owner's program that the start passed over
+// (KeepFilesPrivate) lose the group's and others' bits an earlier version
+// gave them. Called once the program holds its documents folder: a start
+// that another program's lock keeps out touches nothing. Returns the files
+// left as they were for a second name, each once, for the start to name.
+QList<TShownName> KeepUsersFilesPrivate();
 // What InitConstsFolders chose, and why.
 struct TFolderChoice;
 const TFolderChoice &ChosenUserFolders();

@@ -695,10 +695,11 @@ QList<QByteArray> namesToLookAt(TNameFolder Where)
 }
 } // namespace
 
-void KeepFilesPrivate(int DirFd, TNameFolder Where, bool List)
+QList<QByteArray> KeepFilesPrivate(int DirFd, TNameFolder Where, bool List)
 {
+    QList<QByteArray> left;
     if (DirFd < 0)
-        return;
+        return left;
     bool listed = false;
     QList<QByteArray> names = List ? NamesAt(DirFd, &listed) : QList<QByteArray>();
     if (!listed)
@@ -719,9 +720,16 @@ void KeepFilesPrivate(int DirFd, TNameFolder Where, bool List)
         if (fd < 0)
             continue;
         struct stat now {};
-        if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == me && SameEntry(now, st))
-            ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
-                    now.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777);
+        if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_uid == me && SameEntry(now, st)) {
+            // The mode of a file with a second name is the other name's too:
+            // a file of the user's elsewhere, or one another user linked here.
+            if (now.st_nlink > 1)
+                left << name;
+            else
+                ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                        now.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777);
+        }
         ::close(fd);
     }
+    return left;
 }

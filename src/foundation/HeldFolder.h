@@ -211,5 +211,7 @@ void KeepFolderPrivate(const TFolder &Held);
 // changed through a path descriptor of that very file, never opened for
 // reading (a pipe is never waited on); its content and times stay. Another
 // user's file, and one the system refuses to change (an immutable file, a
-// FAT disk), stay as they are.
-void KeepFilesPrivate(int DirFd, TNameFolder Where, bool List = true);
+// FAT disk), stay as they are; so does a file with a second name (a hard
+// link): its mode is that of the other name's file too. Returns the names
+// of those left open for that, for the start to name.
+QList<QByteArray> KeepFilesPrivate(int DirFd, TNameFolder Where, bool List = true);

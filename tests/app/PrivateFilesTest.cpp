@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -367,17 +368,21 @@ void makeFolder(const QString &Path, mode_t Mode)
 
 } // namespace privatefiles
 
-// What an earlier version left readable by all (0644) where the start cannot
-// close the folder it lies in: the other set's documents folder (root's
-// Documents/ of mode 1777 beside the user's program, passed over; the user's
-// own Documents/ beside another user's program), a documents and a backup
+// What an earlier version left readable by all (0644, some 0666) where the
+// start cannot close the folder it lies in: the other set's documents folder
+// (root's Documents/ of mode 1777 beside the user's program, passed over; the
+// user's own Documents/ beside another user's program), the backup folder
+// beside the user's program passed over with it (root's 1777, a group with
+// another member, another user's access list), a documents and a backup
 // folder in use reached through the user's own link, the other backup
 // folder. After the start each of the user's files at the program's names
 // there (the records and their journal, the word base and its log, the
 // options, the groups, the window positions, an older copy of the records,
-// the archives) is the user's alone, its content and time as they were, and
-// another user (nobody) opens none; another user's file there stays as it
-// was.
+// the archives, a drive's sign-in) is the user's alone, its content and time
+// as they were, and another user (nobody) opens none; another user's file
+// there stays as it was. A file of the user's there with a second name (a
+// hard link) keeps its mode, both names as they were, and the start names it
+// once.
 TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
 {
     using namespace privatefiles;
@@ -385,24 +390,44 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
     const passwd *daemon = ::getpwnam("daemon");
     if (!apptest::runningAsRoot() || !nobody || !daemon)
         GTEST_SKIP() << "needs root to play two other users";
+    // The interface's words, to find what the start says: the program's own
+    // tables, whatever language object an earlier test left.
+    TVadLang words(nullptr, QString());
+    const auto wordsBack = qScopeGuard([was = VadLang] { VadLang = was; });
+    VadLang = &words;
     const QStringList docNames{QStringLiteral("VadBir.sqlite"),   QStringLiteral("VadBir.sqlite-journal"),
                                QStringLiteral("VadWord.sqlite"),  QStringLiteral("VadWord.sqlite-wal"),
                                QStringLiteral("SysOp0.set"),      QStringLiteral("MpOp0.set"),
                                QStringLiteral("VadBirGroup.dat"), QStringLiteral("DidIriz.pos"),
                                QStringLiteral("VadBir_older.sqlite")};
-    const QStringList backupNames{QStringLiteral("20250101.zip"), QStringLiteral("VadBirExport.bir")};
+    const QStringList backupNames{QStringLiteral("20250101.zip"), QStringLiteral("20250102.zip"),
+                                  QStringLiteral("VadBirExport.bir"), QStringLiteral("GoogleDrive.ini")};
+    // Those an earlier version left writable by all as well.
+    const QStringList openToAll{QStringLiteral("20250102.zip"), QStringLiteral("GoogleDrive.ini")};
     // Another user's file at a name of the program's that takes nothing as the user's.
     const QString theirs = QStringLiteral("VadBir_older_2.sqlite");
+    // A second name of a file of the user's elsewhere, at a name of the program's.
+    const QString docsLinked = QStringLiteral("SysOp1.set"), backupLinked = QStringLiteral("20250103.zip");
     enum class TWhere {
         SharedDocuments, // root's 1777 Documents/ beside the user's program; the data folder's Backup/
+        SharedBackup,      // that Documents/, and Backup/ beside it passed over as the row sets it
         OtherUsersProgram, // the user's Documents/ beside a program folder of daemon's
         Linked,            // Documents/ and Backup/ in use, the user's own links to folders elsewhere
     };
     struct TCase {
         const char *What;
         TWhere Where;
+        // The backup folder beside the program: its group, mode and access list entry.
+        const char *BackupGroup = "root";
+        mode_t BackupMode = 0;
+        const char *BackupAcl = nullptr;
     };
     for (const TCase &c : {TCase{"root's 1777 Documents/, passed over, and the other backup folder", TWhere::SharedDocuments},
+                           TCase{"root's 1777 Documents/ and Backup/, passed over", TWhere::SharedBackup, "root", 01777},
+                           TCase{"Backup/ a group with another member may write, passed over", TWhere::SharedBackup,
+                                 "daemon", 0775},
+                           TCase{"Backup/ whose access list lets another user write, passed over", TWhere::SharedBackup,
+                                 "root", 0755, "u:nobody:rwx"},
                            TCase{"the user's Documents/ beside another user's program", TWhere::OtherUsersProgram},
                            TCase{"Documents/ and Backup/ reached through the user's own links", TWhere::Linked}}) {
         SCOPED_TRACE(c.What);
@@ -419,6 +444,16 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
             backup = apptest::dataFolderOf(home.path()) + QStringLiteral("Backup/");
             ASSERT_NO_FATAL_FAILURE(makeFolder(docs, 01777));
             ASSERT_NO_FATAL_FAILURE(makeFolder(backup, 0755));
+            break;
+        case TWhere::SharedBackup:
+            docs = program + QStringLiteral("/Documents/");
+            backup = program + QStringLiteral("/Backup/");
+            ASSERT_NO_FATAL_FAILURE(makeFolder(docs, 01777));
+            ASSERT_NO_FATAL_FAILURE(makeFolder(backup, c.BackupMode));
+            ASSERT_EQ(::chown(QFile::encodeName(backup).constData(), 0, ::getgrnam(c.BackupGroup)->gr_gid), 0);
+            if (c.BackupAcl)
+                ASSERT_EQ(QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QLatin1String(c.BackupAcl), backup}), 0)
+                    << "setfacl (Debian's acl)";
             break;
         case TWhere::OtherUsersProgram:
             docs = program + QStringLiteral("/Documents/");
@@ -468,12 +503,27 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
         }
         mine.removeDuplicates();
         for (const QString &f : mine)
-            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0) << f.toStdString();
-        ASSERT_TRUE(testutil::writeFile(docs + theirs, "nobody's"));
-        ASSERT_EQ(::chown(QFile::encodeName(docs + theirs).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(docs + theirs).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), openToAll.contains(QFileInfo(f).fileName()) ? 0666 : 0644), 0)
+                << f.toStdString();
+        QStringList others{docs + theirs};
+        if (c.Where == TWhere::SharedBackup)
+            others << backup + QStringLiteral("20240101.zip");
+        for (const QString &f : others) {
+            ASSERT_TRUE(testutil::writeFile(f, "nobody's"));
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0644), 0);
+        }
+        // The user's files elsewhere, 0644, each with a second name in a
+        // folder the start makes private.
+        QStringList secondNamed{docs + docsLinked, backup + backupLinked};
+        for (const QString &f : secondNamed) {
+            const QString elsewhere = base.path() + u'/' + QFileInfo(f).fileName();
+            ASSERT_TRUE(testutil::writeFile(elsewhere, "the user's own " + elsewhere.toUtf8()));
+            ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+            ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(f).constData()), 0) << f.toStdString();
+        }
         QMap<QString, TContent> before;
-        for (const QString &f : mine + QStringList{docs + theirs})
+        for (const QString &f : mine + others + secondNamed)
             before.insert(f, contentOf(f));
 
         apptest::TProgramChild start(program, home.path(), 2);
@@ -486,9 +536,24 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
             EXPECT_TRUE(contentOf(f) == before.value(f)) << f.toStdString() << " changed";
         }
         EXPECT_EQ(openToOthers(modes), "");
-        EXPECT_EQ(modeOf(docs + theirs), 0644);
-        EXPECT_EQ(apptest::ownerOf(docs + theirs), long(nobody->pw_uid));
-        EXPECT_TRUE(contentOf(docs + theirs) == before.value(docs + theirs));
+        for (const QString &f : others) {
+            EXPECT_EQ(modeOf(f), 0644) << f.toStdString();
+            EXPECT_EQ(apptest::ownerOf(f), long(nobody->pw_uid)) << f.toStdString();
+            EXPECT_TRUE(contentOf(f) == before.value(f)) << f.toStdString() << " changed";
+        }
+        // The file with a second name as it was, and named once with what to do.
+        const int lang = TSysOp().LangID;
+        const QString said = start.err();
+        const QString leftWords = apptest::textIn(lang, "PrivateSecondNameStays", {QStringLiteral("\x01")}).section(u'\x01', 0, 0);
+        EXPECT_FALSE(leftWords.isEmpty());
+        EXPECT_EQ(said.count(leftWords), 1) << said.toStdString() << "\nexpected: " << leftWords.toStdString();
+        for (const QString &f : secondNamed) {
+            EXPECT_EQ(modeOf(f), 0644) << f.toStdString();
+            EXPECT_TRUE(contentOf(f) == before.value(f)) << f.toStdString() << " changed";
+            // As the user knows it: through the link where it lies behind one.
+            const QString shown = linked ? program + u'/' + f.section(u'/', -2) : f;
+            EXPECT_EQ(said.count(QDir::toNativeSeparators(shown)), 1) << said.toStdString();
+        }
 
         // Another user, let through to every folder on the way, reads none of it.
         const QString otherHome = base.path() + QStringLiteral("/other");
@@ -499,5 +564,46 @@ TEST(AppPrivateFiles, WhatAnEarlierVersionLeftOpenIsTheUsersAloneAfterTheStart)
                                           {{QLatin1String(kEnv), mine.join(u'\n')}}));
         ASSERT_TRUE(child.waitForFinished(4 * testutil::WaitMs));
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(4000).toStdString();
+    }
+}
+
+// A file with a second name at a name the start reads in the documents
+// folder in use (the records, the window positions): that read says so, and
+// the start's note of the files left open names it no second time. Its mode
+// stays as it was.
+TEST(AppPrivateFiles, AFileWithASecondNameTheStartReadsIsNamedOnce)
+{
+    using namespace privatefiles;
+    for (const char *name : {"VadBir.sqlite", "DidIriz.pos"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir base, home;
+        const QString program = base.path() + QStringLiteral("/velmora");
+        ASSERT_TRUE(QDir().mkpath(program));
+        ASSERT_NO_FATAL_FAILURE(apptest::linkProgramInto(program));
+        {
+            apptest::TProgramChild first(program, home.path(), 2);
+            first.run();
+            ASSERT_TRUE(first.endedWell()) << first.err().toStdString();
+        }
+        const QString at = program + QStringLiteral("/Documents/") + QLatin1String(name);
+        const QString elsewhere = base.path() + u'/' + QLatin1String(name);
+        if (QFileInfo::exists(at))
+            ASSERT_TRUE(QFile::rename(at, elsewhere));
+        else
+            ASSERT_TRUE(testutil::writeFile(elsewhere, "<Main/>"));
+        ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at).constData()), 0);
+
+        apptest::TProgramChild start(program, home.path(), 2);
+        start.run();
+        ASSERT_TRUE(start.endedWell()) << start.err().toStdString();
+        // Named where no more of a name follows (not the records' journal).
+        const QString said = start.err(), shown = QDir::toNativeSeparators(at);
+        int named = 0;
+        for (qsizetype i = said.indexOf(shown); i >= 0; i = said.indexOf(shown, i + 1))
+            if (const qsizetype end = i + shown.size(); end == said.size() || said[end].isSpace())
+                ++named;
+        EXPECT_EQ(named, 1) << said.toStdString();
+        EXPECT_EQ(modeOf(at), 0644);
     }
 }

@@ -407,7 +407,8 @@ TEST_F(ConstsFoldersInit, TheUsersOwnFoldersLoseGroupAndOtherBitsAtTheStart)
 // them, content and time untouched; what is no file of the user's at such a
 // name stays as it is: a name no row of the program's has, what a report
 // script names in tmp, the lock (whichever program's), a link (and the file
-// it leads to), a pipe (never waited on), another user's file, and a file
+// it leads to), a pipe (never waited on), another user's file, a file of the
+// user's with a second name (its other name's mode is its own), and a file
 // whose change the system refuses (the start goes on with the rest).
 TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndOtherBits)
 {
@@ -426,7 +427,7 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
                   0);
     }
     ASSERT_TRUE(testutil::writeFile(elsewhere + QStringLiteral("outside.set"), "the user's own"));
-    enum TWhat { File, Link, Pipe, Theirs, Refused };
+    enum TWhat { File, Link, Pipe, Theirs, Refused, SecondName };
     struct TEntry {
         const char *Name; // under elsewhere/
         TWhat What;
@@ -440,6 +441,7 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
         {"tmp/report.txt", File, 0644},               {"Documents/SysOp1.set", Link, 0777},
         {"Documents/SysOp2.set", Pipe, 0644},         {"Documents/VadBir_older.sqlite", Theirs, 0644},
         {"Documents/MpOp0.set", Refused, 0644},       {"Documents/.velmora.lock", File, 0644},
+        {"Documents/SysOp3.set", SecondName, 0644},
     };
     QMap<QString, QByteArray> bytes;
     QMap<QString, qint64> times;
@@ -450,6 +452,8 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
             ASSERT_EQ(::symlink("../outside.set", name.constData()), 0);
         else if (e.What == Pipe)
             ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+        else if (e.What == SecondName)
+            ASSERT_EQ(::link(QFile::encodeName(elsewhere + QStringLiteral("outside.set")).constData(), name.constData()), 0);
         else
             ASSERT_TRUE(testutil::writeFile(at, QByteArray("an earlier version's ") + e.Name));
         if (e.What == Theirs)
@@ -470,7 +474,11 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
     {
         const TStartEnv env(tmp.path() + QStringLiteral("/home"));
         InitConstsFolders(program, tmp.path() + QStringLiteral("/pics"), tmp.path() + QStringLiteral("/dl"));
-        KeepUsersFilesPrivate();
+        // The file with a second name, for the start to name: as the user
+        // knows it, through the link.
+        const QList<TShownName> left = KeepUsersFilesPrivate();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left[0].Words(), program + QStringLiteral("Documents/SysOp3.set"));
     }
     ASSERT_EQ(QFileInfo(DocPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("Documents")).canonicalFilePath());
     ASSERT_EQ(QFileInfo(TempPath).canonicalFilePath(), QFileInfo(elsewhere + QStringLiteral("tmp")).canonicalFilePath());
@@ -483,7 +491,7 @@ TEST_F(ConstsFoldersInit, TheUsersFilesInFoldersTheStartCannotCloseLoseGroupAndO
         if (bytes.contains(at))
             EXPECT_EQ(testutil::readFile(at), bytes.value(at)) << e.Name;
     }
-    EXPECT_EQ(modeOf(elsewhere + QStringLiteral("outside.set")), 0644) << "changed through a link";
+    EXPECT_EQ(modeOf(elsewhere + QStringLiteral("outside.set")), 0644) << "changed through a link or a second name";
     EXPECT_EQ(modeOf(elsewhere + QStringLiteral("Documents")), 0755) << "a linked folder is the user's to keep";
 }
 
