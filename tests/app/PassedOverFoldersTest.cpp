@@ -692,6 +692,9 @@ TEST(AppPassedOverFolders, ADataFolderAnotherUserMayChangeKeepsTheRecordsClosed)
             second.run();
             EXPECT_TRUE(second.endedWell()) << second.err().toStdString();
             EXPECT_EQ(second.paintedPersons(), -1) << second.out().toStdString();
+            // Told as running, naming no folder of the program's: none is in use.
+            EXPECT_EQ(second.err().count(apptest::textIn(lang, "AlreadyRunningClosed", {})), 1) << second.err().toStdString();
+            EXPECT_FALSE(second.err().contains(QDir::toNativeSeparators(c.Installed ? prefix : docs))) << second.err().toStdString();
             // No runtime folder either: nothing can keep a second start out, and the start says so.
             apptest::TProgramChild bare(started, home, 2, true);
             bare.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
