@@ -222,6 +222,10 @@ QString AppSayStop(const QString &Key, const QStringList &Args, const QRect &Ove
 
 QString AppSayRunning(const QString &Machine)
 {
+    // While the records stay closed no documents folder is in use: the one
+    // its name stands for is none the user runs the program with.
+    if (!DocFolder().IsOpen())
+        return AppSayStop(QStringLiteral("AlreadyRunningClosed"), {}, runningWindow());
     const QString folder = DocFolder().Shown().Words();
     if (Machine.isEmpty())
         return AppSayStop(QStringLiteral("AlreadyRunning"), {folder}, runningWindow());
