@@ -41,9 +41,6 @@ TFolderChoice gChosen;
 // The folder that holds the other documents folder (the program folder, or
 // the data folder): the other records are looked at from it.
 TFolder gOtherDocsParent;
-// The program folder, where its owner starts it: the folders beside it that
-// do not serve are looked at from it.
-TFolder gOwnProgram;
 const TFolder &closedFolder()
 {
     static const TFolder none;
@@ -149,23 +146,19 @@ QList<TShownName> KeepUsersFilesPrivate()
         keep(folder->Fd(), where, folder->Shown().Words());
     // The owner's Documents/ and Backup/ beside the program that the start
     // passed over or closed (others may add to them) still hold what an
-    // earlier version left: looked at from the program folder, never through
-    // a link at their names.
+    // earlier version left: reached through the folders held since the
+    // start judged them, never through a link at their names.
     const QString besideDocs = UserFolderIn(gChosen.Program, 0);
     for (const int index : {0, 2}) {
         const QString beside = UserFolderIn(gChosen.Program, index);
-        if (!gOwnProgram.IsOpen() || beside == (index == 0 ? DocPath : BackupPath))
-            continue;
-        const int fd = ::openat(gOwnProgram.Fd(), UserFolderNames[size_t(index)], O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        keep(fd, index == 0 ? InDocuments : InBackup, beside);
-        if (fd >= 0)
-            ::close(fd);
+        if (gChosen.Owner && beside != (index == 0 ? DocPath : BackupPath))
+            keep(ProgramFolder(beside).Fd(), index == 0 ? InDocuments : InBackup, beside);
     }
     // The other set's documents folder elsewhere is listed where it is the
     // user's own or in the owner's data folder; of another user's program
     // folder nothing of the owner's is read: the user's files there are
     // reached at their fixed names through path handles alone.
-    if (gChosen.OtherDocs.isEmpty() || !gOtherDocsParent.IsOpen() || (gOwnProgram.IsOpen() && gChosen.OtherDocs == besideDocs))
+    if (gChosen.OtherDocs.isEmpty() || !gOtherDocsParent.IsOpen() || (gChosen.Owner && gChosen.OtherDocs == besideDocs))
         return left;
     const int docs = ::openat(gOtherDocsParent.Fd(), UserFolderNames[0], O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
@@ -230,7 +223,6 @@ void InitConstsFolders(const QString &BaseDir, const QString &PicturesDir, const
     in.Installed = !SysPath.isEmpty() && InstalledProgramFolder(SysPath);
     in.Home = qEnvironmentVariable("HOME");
     gChosen = ChooseUserFolders(GatherFolderFacts(in));
-    gOwnProgram = gChosen.Owner ? TFolder::Hold(gChosen.Program) : TFolder();
     gOtherDocsParent = gChosen.OtherDocs.isEmpty()
                            ? TFolder()
                            : TFolder::Hold(gChosen.OtherDocs.chopped(qsizetype(qstrlen(UserFolderNames[0])) + 1));
