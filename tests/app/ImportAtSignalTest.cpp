@@ -160,8 +160,9 @@ TEST_F(ImportAtSignal, TermDuringALongImportLeavesTheRecordsWholeAndSaysWhatItDi
 TEST_F(ImportAtSignal, ACloseDuringALongImportWaitsUntilItsWordsAreRead)
 {
     // The user is there to read a box.
+    const bool answerable = BoxesAnswerable();
     SetBoxesAnswerable(true);
-    const auto unanswerable = qScopeGuard([] { SetBoxesAnswerable(false); });
+    const auto back = qScopeGuard([answerable] { SetBoxesAnswerable(answerable); });
     ASSERT_NO_FATAL_FAILURE(longArchive());
     const int before = persons();
     auto f = recordsScreen();
