@@ -16,6 +16,7 @@
 
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -154,38 +155,69 @@ TEST_F(ImportAtSignal, TermDuringALongImportLeavesTheRecordsWholeAndSaysWhatItDi
 }
 
 // The user closes the window (its ✕, which the window manager hands on as a
-// close of the window) once a long import shows its progress: the import goes
-// on to its end, its words come up over the window, and the window goes only
+// close of the window) while an import runs: once it shows its progress, or
+// while its file is checked, the file sound or damaged. The import goes on
+// to its end, its words come up over the window, and the window goes only
 // once the user has read and dismissed them.
-TEST_F(ImportAtSignal, ACloseDuringALongImportWaitsUntilItsWordsAreRead)
+TEST_F(ImportAtSignal, ACloseDuringAnImportWaitsUntilItsWordsAreRead)
 {
     // The user is there to read a box.
     const bool answerable = BoxesAnswerable();
     SetBoxesAnswerable(true);
     const auto back = qScopeGuard([answerable] { SetBoxesAnswerable(answerable); });
     ASSERT_NO_FATAL_FAILURE(longArchive());
-    const int before = persons();
-    auto f = recordsScreen();
-    ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
-    QString asked;
-    answerByKeys(true, asked);
-    bool closeAsked = false;
-    onProgress(*f, [this, &closeAsked] {
-        closeAsked = true;
-        host->close();
-    });
-    ASSERT_NO_FATAL_FAILURE(okByKeys(*f->BackupFrame));
-    ASSERT_TRUE(testutil::waitFor([&closeAsked] { return closeAsked; })) << "no progress was shown";
-    ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
-        << "the import says nothing";
-    EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(), importDone());
-    EXPECT_EQ(persons(), before + kPersons);
-    // Whatever the close does after the import has had its turn by now.
-    ASSERT_TRUE(testutil::letFrameTimersRun());
-    EXPECT_TRUE(host->isVisible()) << "the window went before its words were read";
-    EXPECT_TRUE(f->MessageBoxFrame->isVisible()) << "the words went unread";
-    key(Qt::Key_Return);
-    EXPECT_TRUE(testutil::waitFor([this] { return !host->isVisible(); })) << "the window stays after the words";
+    struct Case {
+        const char *what;
+        bool atProgress, damaged;
+    };
+    const Case cases[] = {
+        {"once its progress shows", true, false},
+        {"while its file is checked", false, false},
+        {"while its damaged file is checked", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damaged)
+            backuptest::writeZip(BackupPath + QStringLiteral("VadBirExport.bir"),
+                                 {{QStringLiteral("VadBirExport.sqlite"), QByteArray(8192, 'x')}});
+        host->show();
+        const int before = persons();
+        auto f = recordsScreen();
+        ASSERT_NO_FATAL_FAILURE(openImportByKeys(*f));
+        TBackupFrame *b = f->BackupFrame;
+        bool closeAsked = false;
+        const auto close = [this, &closeAsked] {
+            closeAsked = true;
+            QCoreApplication::postEvent(host->windowHandle(), new QCloseEvent);
+        };
+        QString asked;
+        if (c.atProgress) {
+            answerByKeys(true, asked);
+            onProgress(*f, close);
+        } else {
+            answerByKeys(true, asked, close);
+        }
+        ASSERT_NO_FATAL_FAILURE(okByKeys(*b));
+        ASSERT_TRUE(testutil::waitFor([&closeAsked] { return closeAsked; })) << "no progress was shown";
+        // A damaged file is said on the import's screen, which stays.
+        const auto box = [&c, &f, b] { return c.damaged ? b->MessageBoxFrame : f->MessageBoxFrame; };
+        ASSERT_TRUE(testutil::waitFor([&box] { return box() && box()->isVisible(); })) << "the import says nothing";
+        const QString said = box()->CaptionLabel->text();
+        if (c.damaged) {
+            EXPECT_TRUE(said.startsWith(Translate(QStringLiteral("ImportError")))) << said.toStdString();
+            EXPECT_EQ(persons(), before);
+        } else {
+            EXPECT_EQ(said, importDone());
+            EXPECT_EQ(persons(), before + kPersons);
+        }
+        // Whatever the close does after the import has had its turn by now.
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        EXPECT_TRUE(host->isVisible()) << "the window went before its words were read";
+        EXPECT_TRUE(box()->isVisible()) << "the words went unread";
+        key(Qt::Key_Return);
+        EXPECT_TRUE(testutil::waitFor([this] { return !host->isVisible(); })) << "the window stays after the words";
+        f.reset();
+    }
 }
 
 // Escape twice the moment after the import's 確定, as a user who thinks
