@@ -14,6 +14,7 @@
 #include "ui/MessageBoxFrame.h"
 #include "ui/ProgressFrame.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
@@ -69,9 +70,10 @@ protected:
     // Act, once, the first moment the import's progress is on the screen.
     void onProgress(const TBirDBFrame &F, const std::function<void()> &Act)
     {
+        probe.disconnect();
         probe.setInterval(0);
-        QObject::connect(&probe, &QTimer::timeout, [this, &F, Act] {
-            const TProgressFrame *p = F.ProgressFrame;
+        QObject::connect(&probe, &QTimer::timeout, [this, screen = QPointer<const TBirDBFrame>(&F), Act] {
+            const TProgressFrame *p = screen ? screen->ProgressFrame : nullptr;
             if (!p || !p->IsAttached() || p->IsClosing())
                 return;
             probe.stop();
