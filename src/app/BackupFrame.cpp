@@ -17,9 +17,11 @@
 #include "foundation/UserFolders.h"
 #include "foundation/VadFormat.h"
 #include "foundation/VadError.h"
+#include "ui/BusyHold.h"
 #include "ui/DialogHooks.h"
 #include "ui/GraphicsHelper.h"
 #include "ui/MessageBoxFrame.h"
+#include "ui/ProgressFrame.h"
 #include "ui/StylesHelper.h"
 #include "ui/VirtualKeyboard.h"
 
@@ -246,7 +248,11 @@ TBackupFrame::TBackupFrame() : TVadToolFrame(TFrameShowType::Margin, 320, 480)
     NoFileText = NoFileLabel->text();
 }
 
-TBackupFrame::~TBackupFrame() { delete MessageBoxFrame; }
+TBackupFrame::~TBackupFrame()
+{
+    delete MessageBoxFrame;
+    delete ProgressFrame;
+}
 
 namespace {
 // The selected row's text in the style's colour for it where that reads on the
@@ -295,6 +301,7 @@ void TBackupFrame::ShowFrame(TBackupType BackupType1, const TNotify &DoClose1)
     ModalResult = mrCancel;
     BackupType = BackupType1;
     Imported.reset();
+    ImportNotice.clear();
     IsClose = false;
     CloseTimer->stop();
     static const char *const captions[4] = {"AllMenuBackup", "AllMenuRestore", "PartMenuBackup", "PartMenuRestore"};
@@ -354,6 +361,8 @@ void TBackupFrame::Close()
     if (BackupType == TBackupType::Export && DidIriz1 && DidIriz1->VadDB)
         RemoveBirExportFile(*DidIriz1->VadDB->Doc);
     TVadToolFrame::Close();
+    // The records screen has imported what was handed over and said so.
+    FImportHold.reset();
 }
 
 void TBackupFrame::StorageSDCardSBClick(int Type)
@@ -699,7 +708,10 @@ void TBackupFrame::Restore_()
     const QString ask = Translate(BackupType == TBackupType::Import ? QStringLiteral("BirImportDlg")
                                                                      : QStringLiteral("RestoreDlg"));
     const QString shown = UseSDCard() ? RestoreFileListView->currentItem()->text() : BackupFileName;
-    if (!PlatformConfirm(this, ask + u'\n' + shown)) {
+    FAsking = true;
+    const bool yes = PlatformConfirm(this, ask + u'\n' + shown);
+    FAsking = false;
+    if (!yes) {
         ModalResult = mrCancel;
         return;
     }
@@ -741,26 +753,36 @@ void TBackupFrame::StartRestore(int DirFd, const QString &Name, const TFolderFil
     QString error;
     if (import) {
         // With the records item off nothing is taken and nothing imported.
-        QString notice;
+        if (!op.BackupItem[0]) {
+            ModalResult = mrCancel;
+            CloseTimer->start();
+            return;
+        }
+        // From here until the records screen has said what it imported, the
+        // user's input is held, and the words say what runs.
+        FImportHold = std::make_unique<TBusyHold>(this);
+        if (!ProgressFrame)
+            ProgressFrame = new TProgressFrame();
+        ProgressFrame->ShowWork(Translate(QStringLiteral("ImportChecking")), 0, 0);
+        FImportHold->Turn();
         const TFolder &doc = *DidIriz1->VadDB->Doc;
-        if (op.BackupItem[0] &&
-            !(Imported = Records ? StageRecordsForImport(*Records, Name, Archive, doc, error, &notice)
-                                 : ExtractExportArchive(Archive, doc, error, &notice))) {
+        Imported = Records ? StageRecordsForImport(*Records, Name, Archive, doc, error, &ImportNotice)
+                           : ExtractExportArchive(Archive, doc, error, &ImportNotice);
+        ProgressFrame->Close();
+        if (!Imported) {
+            FImportHold.reset();
             StopOperation();
             MessageBoxFrameShow(Translate(QStringLiteral("ImportError")) + u'\n' + error, false, 180);
             return;
         }
-        if (!op.BackupItem[0])
-            ModalResult = mrCancel;
-        else
-            op.LastBirModify = true;
-        if (!notice.isEmpty()) {
-            // What was set aside is read first; the screen closes after it.
+        op.LastBirModify = true;
+        // Closed once the caller of this is done (a drive's or the store's
+        // download ends first), the hold in force: the records screen then
+        // imports under it, its progress in the place of this one.
+        QTimer::singleShot(0, this, [this] {
             AniIndicatorHide();
-            MessageBoxFrameShow(notice, true, 180);
-            return;
-        }
-        CloseTimer->start();
+            Close();
+        });
         return;
     }
     const TBackupItems items = op.BackupItem;
@@ -852,6 +874,10 @@ void TBackupFrame::DeleteRefused(int Error)
 
 void TBackupFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)
 {
+    if (FAsking) {
+        Key = 0;
+        return;
+    }
     // Enter or Space let go where it was pressed: on the name field or the
     // archive list Enter presses ✓; on a button either presses it.
     QWidget *on = PressedOn;

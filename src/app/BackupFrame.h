@@ -24,7 +24,9 @@ class QPushButton;
 class QSplitter;
 class QTimer;
 class QToolButton;
+class TBusyHold;
 class TMessageBoxFrame;
+class TProgressFrame;
 
 class TBackupFrame : public TVadToolFrame {
 public:
@@ -55,8 +57,10 @@ public:
 
     TBackupType BackupType = TBackupType::Backup;
     // What an import took out of its archive, for the records screen to copy
-    // once the screen has closed with OK; dropped at the next showing.
+    // once the screen has closed with OK, and what was set aside on the way
+    // (said with the import's words); dropped at the next showing.
     std::unique_ptr<TImportStaging> Imported;
+    QString ImportNotice;
     int NowStorageType = 1;
     QString BackupFileName;
     bool IsClose = false;
@@ -81,6 +85,8 @@ public:
     QPushButton *RestoreDelSB = nullptr;
     QTimer *CloseTimer = nullptr;
     TMessageBoxFrame *MessageBoxFrame = nullptr;
+    // What an import does while its file is checked, on first use.
+    TProgressFrame *ProgressFrame = nullptr;
 
     // Cloud drives: the settings of a drive (tests aim them at 127.0.0.1)
     // and the browser the sign-in opens (the desktop's when not set).
@@ -103,6 +109,12 @@ protected:
 
 private:
     QDate NowDate() const;
+    // The import's or restore's question is up: the keys that come with its
+    // answer (an Escape the moment after 確定) are none of this screen's.
+    bool FAsking = false;
+    // From the import's 確定 until the records screen has imported and said
+    // so: the user's input is held and a close of the window waits.
+    std::unique_ptr<TBusyHold> FImportHold;
     // Enter or Space pressed on a control of the screen, acted on at its release.
     int PressedKey = 0;
     QPointer<QWidget> PressedOn;

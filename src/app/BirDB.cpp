@@ -65,11 +65,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 TBirDBFrame *BirDBFrame_ = nullptr;
 
@@ -1378,6 +1378,7 @@ void TBirDBFrame::BackupFrameShow(int Type)
         DialogPanel->show();
         const bool ok = BackupFrame->ModalResult == mrOk;
         const std::unique_ptr<TImportStaging> staged = std::move(BackupFrame->Imported);
+        const QString notice = BackupFrame->ImportNotice;
         BackupFrame->DetachLater();
         if (!ok || TBackupType(Type) != TBackupType::Import || !VadDB || !staged)
             return;
@@ -1391,11 +1392,15 @@ void TBirDBFrame::BackupFrameShow(int Type)
             // else changes the records meanwhile, and a close waits for its end.
             TBusyHold hold(this);
             FImporting = true;
+            // Shown at once: the file's check comes before its persons are counted.
+            ImportProgressShow(Translate(QStringLiteral("ImportChecking")), 0, 0);
+            hold.Turn();
             imported = BirImport(*VadDB, *staged, g ? g->Tag : 1, error, OutsideDBTimeLimitMs, &present,
                                  [this, &hold](int Done, int Total) {
                                      if (!hold.Due())
                                          return;
-                                     ImportProgressShow(Done, Total);
+                                     ImportProgressShow(
+                                         VadFormat(Translate(QStringLiteral("ImportProgress")), {Done, Total}), Done, Total);
                                      hold.Turn();
                                  });
             FImporting = false;
@@ -1414,23 +1419,23 @@ void TBirDBFrame::BackupFrameShow(int Type)
         // What stood beside the other set and was left out, whatever came of the import.
         if (const QString leftOut = staged->LeftOutWords(); !leftOut.isEmpty())
             said += u'\n' + leftOut;
+        // What the backup screen set aside on the way.
+        if (!notice.isEmpty())
+            said += u'\n' + notice;
+        // Nobody may be there to read a box (a TERM, a log-out, no screen):
+        // the words go on standard error too, as one line.
+        if (!BoxesAnswerable())
+            std::fprintf(stderr, "velmora: %s\n", qPrintable(QString(said).replace(u'\n', u' ')));
         MessageBoxFrameShow(said);
         BirGroupTreeViewChange();
     });
 }
 
-void TBirDBFrame::ImportProgressShow(int Done, int Total)
+void TBirDBFrame::ImportProgressShow(const QString &Words, int Done, int Total)
 {
     if (!ProgressFrame)
         ProgressFrame = new TProgressFrame();
-    QProgressBar *bar = ProgressFrame->ProgressBar;
-    if (!ProgressFrame->IsAttached()) {
-        bar->setRange(0, std::max(Total, 1));
-        ProgressFrame->ShowFrame([this](TVadFrame *) { ProgressFrame->DetachLater(); }, false);
-    }
-    // The words first: a new value may repaint the bar at once.
-    bar->setFormat(VadFormat(Translate(QStringLiteral("ImportProgress")), {Done, Total}));
-    bar->setValue(Done);
+    ProgressFrame->ShowWork(Words, Done, Total);
 }
 
 // ---- group tool bar ----

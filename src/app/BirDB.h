@@ -247,8 +247,8 @@ public:
     // Pair report over the checked people.
     void BirMultiDoc();
     void BackupFrameShow(int Type);
-    // The import's persons done of Total, shown over the screen.
-    void ImportProgressShow(int Done, int Total);
+    // How far the import is, in Words, with Done of Total on its bar, shown over the screen.
+    void ImportProgressShow(const QString &Words, int Done, int Total);
     void BirOrderByCBChange();
     void BirRecordLoadCBChange();
     void SaveBirGroup();

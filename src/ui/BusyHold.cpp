@@ -1,7 +1,11 @@
 #include "ui/BusyHold.h"
 
+#include "ui/Frame.h"
+#include "ui/MessageBoxFrame.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QTimer>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -45,6 +49,21 @@ bool userInput(QEvent::Type Type)
 
 TBusyHold *gHold = nullptr;
 
+// Closes Window once no box or question is up over it, looked at again each
+// turn; at once where nobody can answer one. A window the user closed
+// meanwhile is left as it is.
+void closeOnceRead(const QPointer<QWidget> &Window)
+{
+    if (!Window || !Window->isVisible())
+        return;
+    const TVadFrame *top = TopFrame();
+    if (BoxesAnswerable() && top && top->KeepsKeyboard && top->window() == Window) {
+        QTimer::singleShot(kTurnMs, Window, [Window] { closeOnceRead(Window); });
+        return;
+    }
+    Window->close();
+}
+
 } // namespace
 
 TBusyHold::TBusyHold(QWidget *Window) : FWindow(Window ? Window->window() : nullptr), FOuter(gHold)
@@ -55,9 +74,17 @@ TBusyHold::TBusyHold(QWidget *Window) : FWindow(Window ? Window->window() : null
 
 TBusyHold::~TBusyHold()
 {
+    // The keys and taps the window has not read yet are read now, and go.
+    QCoreApplication::processEvents();
     gHold = FOuter;
-    if (FCloseAsked && FWindow)
-        QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
+    if (!FCloseAsked || !FWindow)
+        return;
+    if (FOuter && FOuter->FWindow == FWindow) {
+        FOuter->FCloseAsked = true;
+        return;
+    }
+    // After the words the caller shows next.
+    QTimer::singleShot(0, FWindow, [Window = FWindow] { closeOnceRead(Window); });
 }
 
 bool TBusyHold::Due() const { return FSince.hasExpired(kTurnMs); }

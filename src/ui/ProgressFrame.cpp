@@ -4,6 +4,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <algorithm>
 
 TProgressFrame::TProgressFrame() : TVadFrame(TFrameShowType::FixSize, 320, 455)
 {
@@ -30,6 +31,16 @@ void TProgressFrame::ShowFrame(const TNotify &DoClose1, bool Stoppable)
     AttachToHost();
     InstallKeys(DoClose1);
     FinishShow();
+}
+
+void TProgressFrame::ShowWork(const QString &Words, int Done, int Total)
+{
+    if (!IsAttached() || IsClosing())
+        ShowFrame({}, false);
+    // The words first: a new value may repaint the bar at once.
+    ProgressBar->setFormat(Words);
+    ProgressBar->setRange(0, std::max(Total, 1));
+    ProgressBar->setValue(Done);
 }
 
 void TProgressFrame::FrameKeyUp(int &Key, QChar &, Qt::KeyboardModifiers)

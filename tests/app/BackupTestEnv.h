@@ -141,13 +141,14 @@ protected:
     }
     // The next question the program asks, answered by keys once it has them
     // on its button that changes nothing: Tab and Enter for OK, else Enter.
-    // Its words go into Asked.
-    void answerByKeys(bool Ok, QString &Asked)
+    // Its words go into Asked. Then, where given, runs right after the
+    // answer, as the user's next keys that the same moment brings.
+    void answerByKeys(bool Ok, QString &Asked, const std::function<void()> &Then = {})
     {
         DialogHooks.Confirm = nullptr;
         auto *poll = new QTimer(host.get());
         poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, Ok, &Asked] {
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, Ok, &Asked, Then] {
             auto *q = dynamic_cast<TMessageDlgFrame *>(msgtest::shownBox());
             if (!q || QApplication::focusWidget() != q->CancelButton)
                 return;
@@ -157,6 +158,8 @@ protected:
             if (Ok)
                 key(Qt::Key_Tab);
             key(Qt::Key_Return);
+            if (Then)
+                Then();
         });
         poll->start();
     }

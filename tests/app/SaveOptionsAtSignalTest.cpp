@@ -13,6 +13,7 @@
 #include "core/Soft.h"
 #include "core/SoftSysOp.h"
 #include "ui/DropDownBox.h"
+#include "common/StderrToFile.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -28,29 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-// This process's standard error, into File while it lives.
-class TStderrToFile {
-public:
-    explicit TStderrToFile(const QString &File)
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        const int fd = ::open(QFile::encodeName(File).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        EXPECT_GE(fd, 0);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~TStderrToFile()
-    {
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-    }
-
-private:
-    int saved_ = -1;
-};
 
 void termAtTheSaveQuestion(bool Refused)
 {
@@ -90,7 +68,7 @@ void termAtTheSaveQuestion(bool Refused)
     const QString errFile = out.path() + QStringLiteral("/stderr");
     int rc = -1;
     {
-        const TStderrToFile err(errFile);
+        const testutil::TStderrToFile err(errFile);
         AppCloseOnSignals([&f]() -> QWidget * { return f.get(); });
         ::kill(::getpid(), SIGTERM);
         // Only a cap: the close ends the loop itself.

@@ -347,7 +347,7 @@ TEST_F(AppTwoRecordSets, TheOtherSetsPersonsAreImportedIntoTheSetInUse)
         QTest::mouseClick(b->OkButton, Qt::LeftButton);
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked.takeFirst().endsWith(item));
-        // The screen closes by its own timer; the records screen imports and says so.
+        // The screen closes by itself; the records screen imports and says so.
         ASSERT_TRUE(testutil::waitDetached(b));
         ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }));
         EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
@@ -409,7 +409,7 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
     for (const Round &r : {Round{"first import", 2, samples - 1}, Round{"second import", 0, samples + 1}}) {
         SCOPED_TRACE(r.what);
         QString asked;
-        // The screen closes by its own timer; the records screen imports and says so.
+        // The screen closes by itself; the records screen imports and says so.
         ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
         EXPECT_TRUE(asked.endsWith(item)) << asked.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), samples + 5);
@@ -503,6 +503,9 @@ TEST_F(AppTwoRecordSets, ALongImportShowsItsProgressWhileTheWindowPaints)
     EXPECT_TRUE(progressStayed) << "a key closed the progress while the import ran";
     int last = -1;
     for (const QString &t : painted.Texts) {
+        // The file's check first, before its persons are counted.
+        if (last < 0 && t == Translate(QStringLiteral("ImportChecking")))
+            continue;
         int done = -1;
         for (int k = std::max(last, 0); k <= theirs && done < 0; ++k)
             if (t == VadFormat(Translate(QStringLiteral("ImportProgress")), {k, theirs}))
