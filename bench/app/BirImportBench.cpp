@@ -5,6 +5,10 @@
 // - 2,000 persons sharing one row, each with a divination of its own (with
 //   an attachment) and the same attachment, in both sets: all stand there
 //   already, none is added;
+// - 5,000 and 20,000 true copies of one person (the same row, three
+//   divinations of one date with an attachment each, and an attachment, as
+//   one exchange archive imported again and again leaves them) in both
+//   sets: all stand there already;
 // - 20,000 distinct persons, each with a divination (with an attachment) and
 //   an attachment, brought into records holding the samples: all are added;
 //   also from a file without indexes (a file of an older release).
@@ -34,8 +38,8 @@
 namespace {
 
 // Count persons into the records file File (with the samples when Samples):
-// person k's row made from k % Rows, its divination's from k % Divinations.
-void fillRecords(const QString &File, int Count, int Rows, int Divinations, bool Samples)
+// person k's row made from k % Rows, its Each divinations' from k % Divinations.
+void fillRecords(const QString &File, int Count, int Rows, int Divinations, int Each, bool Samples)
 {
     Create_VadBir_sqlite(File, Samples, true);
     TSQLDB conn(QStringLiteral("ImportBenchFill"));
@@ -45,7 +49,7 @@ void fillRecords(const QString &File, int Count, int Rows, int Divinations, bool
     d.transaction();
     QSqlQuery person(d), divin(d), divinAttach(d), attach(d);
     person.prepare(QStringLiteral("INSERT INTO Bir (tName, iGroup, iSex, rBirDate, rCreateDate, tMemo, iDivinCount, "
-                                  "iAttachCount) VALUES (?, 1, ?, ?, 45000.5, ?, 1, 1)"));
+                                  "iAttachCount) VALUES (?, 1, ?, ?, 45000.5, ?, ?, 1)"));
     divin.prepare(QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem, rDate, tMemo) VALUES (?, ?, 45001.25, 'read')"));
     divinAttach.prepare(QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (?, 'card', ?)"));
     attach.prepare(QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (?, 'note', 'n.txt', ?)"));
@@ -56,14 +60,17 @@ void fillRecords(const QString &File, int Count, int Rows, int Divinations, bool
         person.addBindValue(n % 2);
         person.addBindValue(20000.0 + n);
         person.addBindValue(QStringLiteral("memo %1").arg(n));
+        person.addBindValue(Each);
         person.exec();
         const qint64 key = person.lastInsertId().toLongLong();
-        divin.addBindValue(key);
-        divin.addBindValue(QStringLiteral("item %1").arg(k % Divinations));
-        divin.exec();
-        divinAttach.addBindValue(divin.lastInsertId());
-        divinAttach.addBindValue(bytes);
-        divinAttach.exec();
+        for (int j = 0; j < Each; ++j) {
+            divin.addBindValue(key);
+            divin.addBindValue(QStringLiteral("item %1").arg((k % Divinations) * Each + j));
+            divin.exec();
+            divinAttach.addBindValue(divin.lastInsertId());
+            divinAttach.addBindValue(bytes);
+            divinAttach.exec();
+        }
         attach.addBindValue(key);
         attach.addBindValue(bytes);
         attach.exec();
@@ -77,12 +84,12 @@ struct TSets {
     QString doc = dir.path() + QStringLiteral("/doc/");
     QString other = dir.path() + QStringLiteral("/other/");
     QString inUse = dir.path() + QStringLiteral("/in-use.sqlite");
-    TSets(int InUse, int Other, int Rows, bool Samples, bool Indexed = true)
+    TSets(int InUse, int Other, int Rows, int Divinations, int Each, bool Samples, bool Indexed = true)
     {
         QDir().mkpath(doc);
         QDir().mkpath(other);
-        fillRecords(inUse, InUse, Rows, std::max(InUse, Other), Samples);
-        fillRecords(other + QStringLiteral("VadBir.sqlite"), Other, Rows, std::max(InUse, Other), false);
+        fillRecords(inUse, InUse, Rows, Divinations, Each, Samples);
+        fillRecords(other + QStringLiteral("VadBir.sqlite"), Other, Rows, Divinations, Each, false);
         if (!Indexed)
             dropIndexes(other + QStringLiteral("VadBir.sqlite"));
     }
@@ -123,21 +130,35 @@ void importOther(benchmark::State &State, TSets &Sets)
 
 void BM_ImportOtherSetShared2000(benchmark::State &State)
 {
-    static TSets sets(2000, 2000, 1, false);
+    static TSets sets(2000, 2000, 1, 2000, 1, false);
     importOther(State, sets);
 }
 BENCHMARK(BM_ImportOtherSetShared2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+void BM_ImportOtherSetTrueCopies5000(benchmark::State &State)
+{
+    static TSets sets(5000, 5000, 1, 1, 3, false);
+    importOther(State, sets);
+}
+BENCHMARK(BM_ImportOtherSetTrueCopies5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ImportOtherSetTrueCopies20000(benchmark::State &State)
+{
+    static TSets sets(20000, 20000, 1, 1, 3, false);
+    importOther(State, sets);
+}
+BENCHMARK(BM_ImportOtherSetTrueCopies20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_ImportOtherSetDistinct20000(benchmark::State &State)
 {
-    static TSets sets(0, 20000, 20000, true);
+    static TSets sets(0, 20000, 20000, 20000, 1, true);
     importOther(State, sets);
 }
 BENCHMARK(BM_ImportOtherSetDistinct20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_ImportOtherSetDistinct20000Unindexed(benchmark::State &State)
 {
-    static TSets sets(0, 20000, 20000, true, false);
+    static TSets sets(0, 20000, 20000, 20000, 1, true, false);
     importOther(State, sets);
 }
 BENCHMARK(BM_ImportOtherSetDistinct20000Unindexed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -75,6 +75,68 @@ QStringList exportColumns(const QSqlDatabase &Db, const QString &Table)
     return cols;
 }
 
+// A statement on the SQLite connection under a QSQLITE connection, whose
+// values are read and bound as SQLite keeps them: through Qt's variants an
+// empty blob is bound as NULL and a text is read as UTF-16, its bytes that
+// are no UTF-8 changed, so that a copy would differ from its source and be
+// found another person at every import. Errors raise EVadDBError.
+class TStatement {
+public:
+    TStatement(const QSqlDatabase &Db, const QString &Sql) : FDb(SQLiteHandle(Db))
+    {
+        if (!FDb)
+            throw EVadDBError(QStringLiteral("no SQLite connection"));
+        const QByteArray sql = Sql.toUtf8();
+        check(sqlite3_prepare_v3(FDb, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &FStmt, nullptr));
+    }
+    ~TStatement() { sqlite3_finalize(FStmt); }
+    TStatement(const TStatement &) = delete;
+    TStatement &operator=(const TStatement &) = delete;
+
+    // Ready to run anew, no parameter bound.
+    void Reset()
+    {
+        sqlite3_reset(FStmt);
+        sqlite3_clear_bindings(FStmt);
+        FBound = 0;
+    }
+    // Binds the next parameter: a number, NULL, an empty blob, or column
+    // Column of Row's current row as it is kept there.
+    void Bind(qint64 Value) { check(sqlite3_bind_int64(FStmt, ++FBound, Value)); }
+    void BindNull() { check(sqlite3_bind_null(FStmt, ++FBound)); }
+    void BindEmptyBlob() { check(sqlite3_bind_zeroblob(FStmt, ++FBound, 0)); }
+    void Bind(const TStatement &Row, int Column)
+    {
+        check(sqlite3_bind_value(FStmt, ++FBound, sqlite3_column_value(Row.FStmt, Column)));
+    }
+    // Runs it to its next row; false when there is none.
+    bool Step()
+    {
+        const int rc = sqlite3_step(FStmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            check(rc);
+        return rc == SQLITE_ROW;
+    }
+    bool IsNull(int Column) const { return sqlite3_column_type(FStmt, Column) == SQLITE_NULL; }
+    qint64 Int(int Column) const { return sqlite3_column_int64(FStmt, Column); }
+    QString Text(int Column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(FStmt, Column)));
+    }
+    // The key of the row last added on the statement's connection.
+    qint64 LastKey() const { return sqlite3_last_insert_rowid(FDb); }
+
+private:
+    void check(int Code) const
+    {
+        if (Code != SQLITE_OK)
+            throw EVadDBError(SQLiteErrorText(FDb, Code));
+    }
+    sqlite3 *FDb;
+    sqlite3_stmt *FStmt = nullptr;
+    int FBound = 0;
+};
+
 // Copies the rows of Table whose Parent column is OldParent from Src into Dst
 // with Parent = NewParent and new keys; OnRow gets each old and new key.
 // Only the columns the target table has are copied (the target's names are
@@ -82,7 +144,7 @@ QStringList exportColumns(const QSqlDatabase &Db, const QString &Table)
 class TRowCopier {
 public:
     TRowCopier(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent)
-        : FSrc(Src), FDst(Dst), FTable(Table), FParent(Parent), FInsert(Dst), FSelect(Src)
+        : FSrc(Src), FDst(Dst), FTable(Table)
     {
         const QStringList dstCols = exportColumns(Dst, Table);
         const QStringList srcCols = exportColumns(Src, Table);
@@ -90,7 +152,6 @@ public:
             throw EVadDBError(QStringLiteral("no table ") + Table);
         if (srcCols.isEmpty())
             return; // an exchange file without the table adds no rows of it
-        FHasSource = true;
         // A blob that ends the row goes in chunks when it is past the picture
         // bound (a photo kept beside its person, an attachment): zeros in its
         // place, then its bytes. SQLite would hold the zeros of any other.
@@ -101,10 +162,11 @@ public:
         for (const QString &c : dstCols) {
             if (c == QLatin1String("iKey") || c == Parent || !srcCols.contains(c))
                 continue;
-            FColumns << c;
             names << exportQuoted(c);
             if (c == FChunked) {
+                // Its value unless it goes in chunks, then its length there.
                 const QString length = ChunkedBlobLengthSQL(exportQuoted(c));
+                FChunkedAt = int(reads.size());
                 marks << QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END");
                 reads << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(length, exportQuoted(c)) << length;
             } else {
@@ -112,67 +174,57 @@ public:
                 reads << exportQuoted(c);
             }
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                                .arg(exportQuoted(Table), names.join(u','), marks.join(u','));
-        if (!FInsert.prepare(sql))
-            throw EVadDBError(DBErrorText(FInsert.lastError()));
-        const QString sel = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY iKey;")
-                                .arg(reads.join(u','), exportQuoted(Table), exportQuoted(Parent));
-        FSelect.setForwardOnly(true);
-        if (!FSelect.prepare(sel))
-            throw EVadDBError(DBErrorText(FSelect.lastError()));
+        FWidth = int(reads.size());
+        FInsert = std::make_unique<TStatement>(
+            Dst, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                     .arg(exportQuoted(Table), names.join(u','), marks.join(u',')));
+        FSelect = std::make_unique<TStatement>(
+            Src, QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY iKey;")
+                     .arg(reads.join(u','), exportQuoted(Table), exportQuoted(Parent)));
     }
 
     // The number of rows copied.
     int Copy(qint64 OldParent, qint64 NewParent, const std::function<void(qint64, qint64)> &OnRow = {})
     {
-        if (!FHasSource)
+        if (!FSelect)
             return 0;
-        FSelect.addBindValue(OldParent);
-        if (!FSelect.exec())
-            throw EVadDBError(DBErrorText(FSelect.lastError()));
+        FSelect->Reset();
+        FSelect->Bind(OldParent);
         // Row by row: memory holds one row, whatever the file holds. The
         // callback's copier steps a statement of its own on the same file.
         int n = 0;
-        while (FSelect.next()) {
-            const qint64 oldKey = FSelect.value(0).toLongLong();
-            FInsert.addBindValue(NewParent);
-            int at = 1;
-            QVariant chunked;
-            for (const QString &c : FColumns) {
-                const QVariant v = FSelect.value(at++);
-                if (c != FChunked) {
-                    FInsert.addBindValue(v);
+        while (FSelect->Step()) {
+            const qint64 oldKey = FSelect->Int(0);
+            FInsert->Reset();
+            FInsert->Bind(NewParent);
+            for (int at = 1; at < FWidth; ++at) {
+                if (at != FChunkedAt) {
+                    FInsert->Bind(*FSelect, at);
                     continue;
                 }
-                chunked = FSelect.value(at++);
-                FInsert.addBindValue(chunked.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : chunked);
-                FInsert.addBindValue(v);
-                FInsert.addBindValue(chunked.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : chunked);
+                FInsert->Bind(*FSelect, at + 1);
+                FInsert->Bind(*FSelect, at);
+                FInsert->Bind(*FSelect, at + 1);
+                ++at;
             }
-            if (!FInsert.exec())
-                throw EVadDBError(DBErrorText(FInsert.lastError()));
-            const qint64 newKey = FInsert.lastInsertId().toLongLong();
+            FInsert->Step();
+            const qint64 newKey = FInsert->LastKey();
             QString error;
-            if (!chunked.isNull() && !CopyBlobInChunks(FSrc, FTable, oldKey, FDst,
-                                                       FTable, newKey, FChunked, error))
+            if (FChunkedAt > 0 && !FSelect->IsNull(FChunkedAt + 1) &&
+                !CopyBlobInChunks(FSrc, FTable, oldKey, FDst, FTable, newKey, FChunked, error))
                 throw EVadDBError(error);
             ++n;
             if (OnRow)
                 OnRow(oldKey, newKey);
         }
-        if (FSelect.lastError().isValid())
-            throw EVadDBError(DBErrorText(FSelect.lastError()));
-        FSelect.finish();
         return n;
     }
 
 private:
     QSqlDatabase FSrc, FDst;
-    QString FTable, FParent, FChunked;
-    QStringList FColumns;
-    QSqlQuery FInsert, FSelect;
-    bool FHasSource = false;
+    QString FTable, FChunked;
+    int FChunkedAt = -1, FWidth = 0; // the chunked column's value in a row read, the columns read
+    std::unique_ptr<TStatement> FInsert, FSelect;
 };
 
 // A blob read through SQLite's blob I/O a megabyte at a time, never held
@@ -272,32 +324,14 @@ struct TDigestSet {
 
 constexpr char kDigestFunction[] = "velmora_import_digest";
 
-// A text as the exact compare meets it: read in UTF-16 as the connection
-// hands it over (bytes that are no UTF-8 become what SQLite makes of them),
-// a lone surrogate as the U+FFFD it becomes when stored again.
-quint64 textDigest(sqlite3_value *V)
-{
-    const auto *units = static_cast<const char16_t *>(sqlite3_value_text16(V));
-    const qsizetype n = sqlite3_value_bytes16(V) / 2;
-    if (std::none_of(units, units + n, [](char16_t U) { return QChar::isSurrogate(U); }))
-        return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(units), n * 2));
-    std::u16string text(units, size_t(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        if (QChar::isHighSurrogate(text[i]) && i + 1 < n && QChar::isLowSurrogate(text[i + 1]))
-            ++i;
-        else if (QChar::isSurrogate(text[i]))
-            text[i] = u'\xFFFD';
-    }
-    return bytesDigest(QByteArrayView(reinterpret_cast<const char *>(text.data()), n * 2));
-}
-
 // velmora_import_digest(types, v1, ...): the digest of v1... as they compare
 // with the records' columns whose types name one letter each ('n' INTEGER,
 // REAL or NUMERIC, 't' text, 'b' none). A value is taken as SQLite takes it
 // when compared with such a column (a number kept as text in an older file
 // is that number, a number met by a text column is its text), and a number
-// by its value, so that an integer and an equal real are one. Values are
-// taken as the compare gets them through Qt: read, then bound again.
+// by its value, so that an integer and an equal real are one. Otherwise a
+// value is its type and bytes as SQLite keeps them: an empty blob is no
+// NULL, and a text its bytes, UTF-8 or not.
 void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
 {
     const QByteArray types(reinterpret_cast<const char *>(sqlite3_value_text(V[0])), sqlite3_value_bytes(V[0]));
@@ -306,10 +340,7 @@ void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
         sqlite3_value *v = V[i];
         const char type = i - 1 < types.size() ? types[i - 1] : 'b';
         int kind = sqlite3_value_type(v);
-        // An empty blob reaches the compare as NULL (Qt binds an empty byte array so).
-        if (kind == SQLITE_BLOB && sqlite3_value_bytes(v) == 0)
-            kind = SQLITE_NULL;
-        else if (type == 'n' && kind == SQLITE_TEXT)
+        if (type == 'n' && kind == SQLITE_TEXT)
             kind = sqlite3_value_numeric_type(v);
         else if (type == 't' && (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT))
             kind = SQLITE_TEXT;
@@ -323,9 +354,11 @@ void digestValues(sqlite3_context *C, int N, sqlite3_value **V)
             d = fold(fold(d, 2), std::bit_cast<quint64>(x == 0 ? 0.0 : x));
             break;
         }
-        case SQLITE_TEXT:
-            d = fold(fold(d, 3), textDigest(v));
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            d = fold(fold(d, 3), bytesDigest(QByteArrayView(text, sqlite3_value_bytes(v))));
             break;
+        }
         default: {
             const auto *bytes = static_cast<const char *>(sqlite3_value_blob(v));
             d = fold(fold(d, 4), bytesDigest(QByteArrayView(bytes, sqlite3_value_bytes(v))));
@@ -400,7 +433,8 @@ QStringList comparedColumns(const QSqlDatabase &Src, const QSqlDatabase &Dst, co
 // Where a person's photo is kept: in its row where that holds one, else the
 // person's latest photo row beside it; of a file that may lack either.
 struct TPhotoSQL {
-    QString Length; // its length, NULL for none
+    QString Length; // its length in bytes, NULL for none
+    QString Type;   // its type as SQLite keeps it
     QString Bytes;  // its bytes
     QString Table;  // 'Bir' or 'BirAttach'
     QString Row;    // the row there
@@ -408,23 +442,30 @@ struct TPhotoSQL {
 
 TPhotoSQL photoSQL(bool InRow, bool Beside)
 {
-    const QString item = QLatin1String(BirPhotoItem);
-    const QString beside = QStringLiteral("(SELECT %1 FROM BirAttach WHERE iBirKey=Bir.iKey AND tItem='") + item +
-                           QStringLiteral("' ORDER BY iKey DESC LIMIT 1)");
-    const QString held = QStringLiteral("length(Bir.bPhoto)>0");
-    if (InRow && Beside)
-        return {BirPhotoLengthSQL(),
-                QStringLiteral("CASE WHEN %1 THEN Bir.bPhoto ELSE %2 END").arg(held, beside.arg(QStringLiteral("bAttach"))),
-                QStringLiteral("CASE WHEN %1 THEN 'Bir' ELSE 'BirAttach' END").arg(held),
-                QStringLiteral("CASE WHEN %1 THEN Bir.iKey ELSE %2 END").arg(held, beside.arg(QStringLiteral("iKey")))};
-    if (InRow)
-        return {QStringLiteral("CASE WHEN %1 THEN length(Bir.bPhoto) END").arg(held),
-                QStringLiteral("CASE WHEN %1 THEN Bir.bPhoto END").arg(held), QStringLiteral("'Bir'"),
-                QStringLiteral("Bir.iKey")};
-    if (Beside)
-        return {beside.arg(QStringLiteral("length(bAttach)")), beside.arg(QStringLiteral("bAttach")),
-                QStringLiteral("'BirAttach'"), beside.arg(QStringLiteral("iKey"))};
-    return {QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")};
+    const QString beside = QStringLiteral("(SELECT %1 FROM BirAttach WHERE iBirKey=Bir.iKey AND tItem='") +
+                           QLatin1String(BirPhotoItem) + QStringLiteral("' ORDER BY iKey DESC LIMIT 1)");
+    const QString held = ByteLengthSQL(QStringLiteral("Bir.bPhoto")) + QStringLiteral(">0");
+    // Each part from the row where it holds the photo, else from beside it.
+    const auto part = [&](const QString &InRowSQL, const QString &BesideSQL) {
+        if (InRow && Beside)
+            return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(held, InRowSQL, beside.arg(BesideSQL));
+        if (InRow)
+            return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(held, InRowSQL);
+        return Beside ? beside.arg(BesideSQL) : QStringLiteral("NULL");
+    };
+    return {part(ByteLengthSQL(QStringLiteral("Bir.bPhoto")), ByteLengthSQL(QStringLiteral("bAttach"))),
+            part(QStringLiteral("typeof(Bir.bPhoto)"), QStringLiteral("typeof(bAttach)")),
+            part(QStringLiteral("Bir.bPhoto"), QStringLiteral("bAttach")),
+            part(QStringLiteral("'Bir'"), QStringLiteral("'BirAttach'")),
+            part(QStringLiteral("Bir.iKey"), QStringLiteral("iKey"))};
+}
+
+// Where the persons of Db keep their photos: in the row and beside it, as
+// far as Db has the column and the table.
+TPhotoSQL photoSQL(const QSqlDatabase &Db)
+{
+    return photoSQL(exportColumns(Db, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
+                    !exportColumns(Db, QStringLiteral("BirAttach")).isEmpty());
 }
 
 void preparedQuery(QSqlQuery &Q, const QString &Sql)
@@ -433,158 +474,6 @@ void preparedQuery(QSqlQuery &Q, const QString &Sql)
     if (!Q.prepare(Sql))
         throw EVadDBError(DBErrorText(Q.lastError()));
 }
-
-// The rows of Table under one parent key in the other set stand under one
-// parent key in the records: the same rows as often, every column both
-// have but the key and the parent compared as SQLite compares them under
-// the records' column types, each row with the same rows of its own
-// (Children) where it has any. Row by row: memory holds one row and the
-// keys of the rows matched so far; a blob past the picture bound is
-// compared a megabyte at a time, never held. Equal rows are alike whichever
-// matches, so the first unmatched equal one will do.
-class TRowsThere {
-public:
-    // Only: an SQL condition both sides' rows must meet to count.
-    TRowsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent,
-               const QString &Only = QString(), std::unique_ptr<TRowsThere> Children = nullptr)
-        : FSrc(Src), FDst(Dst), FTable(Table), FChildren(std::move(Children)), FSrcCount(Src), FDstCount(Dst),
-          FRead(Src), FFind(Dst)
-    {
-        if (exportColumns(Dst, Table).isEmpty())
-            throw EVadDBError(QStringLiteral("no table ") + Table);
-        const QString where = exportQuoted(Parent) + QStringLiteral("=?") + (Only.isEmpty() ? QString() : QStringLiteral(" AND ") + Only);
-        const QString count = QStringLiteral("SELECT count(*) FROM %1 WHERE %2;").arg(exportQuoted(Table), where);
-        preparedQuery(FDstCount, count);
-        // An exchange file without the table holds none of its rows.
-        FHasSource = !exportColumns(Src, Table).isEmpty();
-        if (!FHasSource)
-            return;
-        preparedQuery(FSrcCount, count);
-        const QStringList blobs = blobColumns(Table);
-        QStringList reads{QStringLiteral("iKey")}, tests{where};
-        for (const QString &c : comparedColumns(Src, Dst, Table, Parent)) {
-            const QString q = exportQuoted(c);
-            if (!blobs.contains(c)) {
-                FColumns << TColumn{c, false};
-                reads << q;
-                tests << q + QStringLiteral(" IS ?");
-                continue;
-            }
-            // Its length when past the bound, else its value: a large one
-            // there is matched by its length here, and its bytes later.
-            const QString large = ChunkedBlobLengthSQL(q);
-            FColumns << TColumn{c, true};
-            reads << large << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(large, q);
-            tests << QStringLiteral("CASE WHEN %1 IS NULL THEN (? IS NULL AND %2 IS ?) ELSE %1 IS ? END").arg(large, q);
-        }
-        preparedQuery(FRead, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY iKey;")
-                                 .arg(reads.join(u','), exportQuoted(Table), where));
-        preparedQuery(FFind, QStringLiteral("SELECT iKey FROM %1 WHERE %2 ORDER BY iKey;")
-                                 .arg(exportQuoted(Table), tests.join(QStringLiteral(" AND "))));
-    }
-
-    bool Same(qint64 SrcParent, qint64 DstParent)
-    {
-        const qint64 rows = FHasSource ? count(FSrcCount, SrcParent) : 0;
-        if (rows != count(FDstCount, DstParent))
-            return false;
-        if (rows == 0)
-            return true;
-        std::unordered_set<qint64> matched;
-        FRead.addBindValue(SrcParent);
-        if (!FRead.exec())
-            throw EVadDBError(DBErrorText(FRead.lastError()));
-        const auto done = qScopeGuard([this] { FRead.finish(); });
-        while (FRead.next()) {
-            const qint64 key = FRead.value(0).toLongLong();
-            QStringList large; // the blobs to compare byte by byte
-            FFind.addBindValue(DstParent);
-            int at = 1;
-            for (const TColumn &c : FColumns) {
-                if (!c.Blob) {
-                    FFind.addBindValue(FRead.value(at++));
-                    continue;
-                }
-                const QVariant length = FRead.value(at++), value = FRead.value(at++);
-                if (!length.isNull())
-                    large << c.Name;
-                FFind.addBindValue(length);
-                FFind.addBindValue(value);
-                FFind.addBindValue(length);
-            }
-            if (!FFind.exec())
-                throw EVadDBError(DBErrorText(FFind.lastError()));
-            QList<qint64> found;
-            while (FFind.next())
-                if (!matched.count(FFind.value(0).toLongLong()))
-                    found << FFind.value(0).toLongLong();
-            FFind.finish();
-            const auto equal = [&](qint64 There) {
-                for (const QString &c : large)
-                    if (!sameBlobs(FSrc, FTable, c, key, FDst, FTable, c, There))
-                        return false;
-                return !FChildren || FChildren->Same(key, There);
-            };
-            const auto it = std::find_if(found.cbegin(), found.cend(), equal);
-            if (it == found.cend())
-                return false;
-            matched.insert(*it);
-        }
-        if (FRead.lastError().isValid())
-            throw EVadDBError(DBErrorText(FRead.lastError()));
-        return true;
-    }
-
-private:
-    struct TColumn {
-        QString Name;
-        bool Blob;
-    };
-    static qint64 count(QSqlQuery &Q, qint64 Parent)
-    {
-        Q.addBindValue(Parent);
-        if (!Q.exec() || !Q.next())
-            throw EVadDBError(DBErrorText(Q.lastError()));
-        const qint64 n = Q.value(0).toLongLong();
-        Q.finish();
-        return n;
-    }
-
-    QSqlDatabase FSrc, FDst;
-    QString FTable;
-    std::unique_ptr<TRowsThere> FChildren;
-    QList<TColumn> FColumns;
-    QSqlQuery FSrcCount, FDstCount, FRead, FFind;
-    bool FHasSource = false;
-};
-
-// A person's records below the person's row: the person's attachments (the
-// photo kept beside the row aside: it goes with the row), and each kind of
-// sub-record with the attachments of each.
-class TRecordsThere {
-public:
-    TRecordsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst)
-    {
-        const QString bir = QStringLiteral("iBirKey");
-        FTables.push_back(std::make_unique<TRowsThere>(
-            Src, Dst, QStringLiteral("BirAttach"), bir,
-            QStringLiteral("tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem))));
-        for (const char *kind : AttachTable) {
-            const QString k = QLatin1String(kind);
-            FTables.push_back(std::make_unique<TRowsThere>(
-                Src, Dst, QStringLiteral("Bir") + k, bir, QString(),
-                std::make_unique<TRowsThere>(Src, Dst, QStringLiteral("Bir%1Attach").arg(k), QStringLiteral("i%1Key").arg(k))));
-        }
-    }
-    bool Same(qint64 SrcPerson, qint64 DstPerson)
-    {
-        return std::all_of(FTables.begin(), FTables.end(),
-                           [&](const std::unique_ptr<TRowsThere> &T) { return T->Same(SrcPerson, DstPerson); });
-    }
-
-private:
-    std::vector<std::unique_ptr<TRowsThere>> FTables;
-};
 
 // The column of Table that holds a person's photo there.
 QString photoColumn(const QString &Table)
@@ -624,14 +513,15 @@ public:
         FReads = (QStringList{QStringLiteral("%1(%2)").arg(QLatin1String(kDigestFunction), args.join(u','))} + lengths)
                      .join(u',');
     }
-    // What a SELECT reads for a row's digest.
+    // What a SELECT reads for a row's digest, and how many columns that is.
     const QString &Reads() const { return FReads; }
+    int Width() const { return 1 + int(FLarge.size()); }
     // The digest of row Row of Db, whose Reads() Q holds from column At on.
-    quint64 Of(const QSqlDatabase &Db, const QSqlQuery &Q, int At, qint64 Row) const
+    quint64 Of(const QSqlDatabase &Db, const TStatement &Q, int At, qint64 Row) const
     {
-        quint64 d = quint64(Q.value(At).toLongLong());
+        quint64 d = quint64(Q.Int(At));
         for (int i = 0; i < FLarge.size(); ++i) {
-            if (Q.value(At + 1 + i).isNull()) {
+            if (Q.IsNull(At + 1 + i)) {
                 d = fold(d, 0);
                 continue;
             }
@@ -647,6 +537,162 @@ private:
     QStringList FLarge; // the blob columns digested a part at a time
 };
 
+// The rows of Table under one parent key in the other set stand under one
+// parent key in the records: the same rows as often, every column both
+// have but the key and the parent compared as SQLite compares them under
+// the records' column types (type and bytes: an empty blob is no NULL, a
+// text no blob), each row with the same rows of its own (Children) where it
+// has any. The records' rows are found through the parent's index alone, by
+// their digests, and each compared by its key: a search by the other
+// columns would take any index that serves one of them (the rows' date) and
+// walk every row of that date, copy after copy. Row by row: memory holds
+// one row of the other set and the keys and digests of the parent's rows
+// there; a blob past the picture bound is compared a megabyte at a time,
+// never held.
+class TRowsThere {
+public:
+    // Only: an SQL condition both sides' rows must meet to count.
+    TRowsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table, const QString &Parent,
+               const QString &Only = QString(), std::unique_ptr<TRowsThere> Children = nullptr)
+        : FSrc(Src), FDst(Dst), FTable(Table), FChildren(std::move(Children)),
+          FDigest(Dst, Table, comparedColumns(Src, Dst, Table, Parent))
+    {
+        if (exportColumns(Dst, Table).isEmpty())
+            throw EVadDBError(QStringLiteral("no table ") + Table);
+        const QString where = exportQuoted(Parent) + QStringLiteral("=?") + (Only.isEmpty() ? QString() : QStringLiteral(" AND ") + Only);
+        FThere = std::make_unique<TStatement>(
+            Dst, QStringLiteral("SELECT iKey,%1 FROM %2 WHERE %3;").arg(FDigest.Reads(), exportQuoted(Table), where));
+        // An exchange file without the table holds none of its rows.
+        if (exportColumns(Src, Table).isEmpty())
+            return;
+        const QStringList blobs = blobColumns(Table);
+        QStringList reads, tests{QStringLiteral("iKey=?")};
+        for (const QString &c : comparedColumns(Src, Dst, Table, Parent)) {
+            const QString q = exportQuoted(c);
+            if (!blobs.contains(c)) {
+                FColumns << TColumn{c, false};
+                reads << q;
+                tests << q + QStringLiteral(" IS ?");
+                continue;
+            }
+            // Its length when past the bound, else its value: a large one
+            // there is matched by its length here, and its bytes later.
+            const QString large = ChunkedBlobLengthSQL(q);
+            FColumns << TColumn{c, true};
+            reads << large << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(large, q);
+            tests << QStringLiteral("CASE WHEN %1 IS NULL THEN (? IS NULL AND %2 IS ?) ELSE %1 IS ? END").arg(large, q);
+        }
+        FHere = std::make_unique<TStatement>(
+            Src, QStringLiteral("SELECT iKey,%1,%2 FROM %3 WHERE %4 ORDER BY iKey;")
+                     .arg(FDigest.Reads(), reads.join(u','), exportQuoted(Table), where));
+        FSame = std::make_unique<TStatement>(Dst, QStringLiteral("SELECT 1 FROM %1 WHERE %2;")
+                                                      .arg(exportQuoted(Table), tests.join(QStringLiteral(" AND "))));
+    }
+
+    bool Same(qint64 SrcParent, qint64 DstParent)
+    {
+        std::unordered_map<quint64, std::vector<qint64>> there;
+        qint64 left = 0;
+        FThere->Reset();
+        FThere->Bind(DstParent);
+        while (FThere->Step()) {
+            const qint64 key = FThere->Int(0);
+            there[FDigest.Of(FDst, *FThere, 1, key)].push_back(key);
+            ++left;
+        }
+        if (!FHere)
+            return left == 0;
+        FHere->Reset();
+        FHere->Bind(SrcParent);
+        const auto done = qScopeGuard([this] { FHere->Reset(); });
+        while (FHere->Step()) {
+            const qint64 key = FHere->Int(0);
+            const auto rows = there.find(FDigest.Of(FSrc, *FHere, 1, key));
+            if (rows == there.end())
+                return false;
+            // Equal rows are alike whichever matches, so the first will do.
+            std::vector<qint64> &keys = rows->second;
+            const auto same = std::find_if(keys.begin(), keys.end(), [&](qint64 There) { return equal(key, There); });
+            if (same == keys.end())
+                return false;
+            *same = keys.back();
+            keys.pop_back();
+            --left;
+        }
+        return left == 0;
+    }
+
+private:
+    struct TColumn {
+        QString Name;
+        bool Blob;
+    };
+
+    // Row Key of the other set, FHere's current row, and row There of the records.
+    bool equal(qint64 Key, qint64 There)
+    {
+        FSame->Reset();
+        FSame->Bind(There);
+        QStringList large; // the blobs to compare byte by byte
+        int at = 1 + FDigest.Width();
+        for (const TColumn &c : FColumns) {
+            if (!c.Blob) {
+                FSame->Bind(*FHere, at++);
+                continue;
+            }
+            if (!FHere->IsNull(at))
+                large << c.Name;
+            FSame->Bind(*FHere, at);
+            FSame->Bind(*FHere, at + 1);
+            FSame->Bind(*FHere, at);
+            at += 2;
+        }
+        const bool row = FSame->Step();
+        FSame->Reset();
+        if (!row)
+            return false;
+        for (const QString &c : large)
+            if (!sameBlobs(FSrc, FTable, c, Key, FDst, FTable, c, There))
+                return false;
+        return !FChildren || FChildren->Same(Key, There);
+    }
+
+    QSqlDatabase FSrc, FDst;
+    QString FTable;
+    std::unique_ptr<TRowsThere> FChildren;
+    TRowDigest FDigest;
+    QList<TColumn> FColumns;
+    std::unique_ptr<TStatement> FThere, FHere, FSame;
+};
+
+// A person's records below the person's row: the person's attachments (the
+// photo kept beside the row aside: it goes with the row), and each kind of
+// sub-record with the attachments of each.
+class TRecordsThere {
+public:
+    TRecordsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst)
+    {
+        const QString bir = QStringLiteral("iBirKey");
+        FTables.push_back(std::make_unique<TRowsThere>(
+            Src, Dst, QStringLiteral("BirAttach"), bir,
+            QStringLiteral("tItem IS NOT '%1'").arg(QLatin1String(BirPhotoItem))));
+        for (const char *kind : AttachTable) {
+            const QString k = QLatin1String(kind);
+            FTables.push_back(std::make_unique<TRowsThere>(
+                Src, Dst, QStringLiteral("Bir") + k, bir, QString(),
+                std::make_unique<TRowsThere>(Src, Dst, QStringLiteral("Bir%1Attach").arg(k), QStringLiteral("i%1Key").arg(k))));
+        }
+    }
+    bool Same(qint64 SrcPerson, qint64 DstPerson)
+    {
+        return std::all_of(FTables.begin(), FTables.end(),
+                           [&](const std::unique_ptr<TRowsThere> &T) { return T->Same(SrcPerson, DstPerson); });
+    }
+
+private:
+    std::vector<std::unique_ptr<TRowsThere>> FTables;
+};
+
 // The rows of one table below a person on one side, read with their
 // parents, keys and digests; a side without the table has none.
 class TRowsDigest {
@@ -654,34 +700,30 @@ public:
     // Where: of the rows below the person bound to its one "?".
     TRowsDigest(const QSqlDatabase &Side, const QSqlDatabase &Src, const QSqlDatabase &Dst, const QString &Table,
                 const QString &Parent, const QString &Where, bool Held)
-        : FSide(Side), FDigest(Dst, Table, comparedColumns(Src, Dst, Table, Parent)), FRows(Side), FHeld(Held)
+        : FSide(Side), FDigest(Dst, Table, comparedColumns(Src, Dst, Table, Parent))
     {
-        if (FHeld)
-            preparedQuery(FRows, QStringLiteral("SELECT %1,iKey,%2 FROM %3 WHERE %4;")
-                                     .arg(exportQuoted(Parent), FDigest.Reads(), exportQuoted(Table), Where));
+        if (Held)
+            FRows = std::make_unique<TStatement>(
+                Side, QStringLiteral("SELECT %1,iKey,%2 FROM %3 WHERE %4;")
+                          .arg(exportQuoted(Parent), FDigest.Reads(), exportQuoted(Table), Where));
     }
     // OnRow(parent, key, digest) for each row below Person.
     template <typename TOnRow> void Each(qint64 Person, const TOnRow &OnRow)
     {
-        if (!FHeld)
+        if (!FRows)
             return;
-        FRows.addBindValue(Person);
-        if (!FRows.exec())
-            throw EVadDBError(DBErrorText(FRows.lastError()));
-        while (FRows.next()) {
-            const qint64 row = FRows.value(1).toLongLong();
-            OnRow(FRows.value(0).toLongLong(), row, FDigest.Of(FSide, FRows, 2, row));
+        FRows->Reset();
+        FRows->Bind(Person);
+        while (FRows->Step()) {
+            const qint64 row = FRows->Int(1);
+            OnRow(FRows->Int(0), row, FDigest.Of(FSide, *FRows, 2, row));
         }
-        if (FRows.lastError().isValid())
-            throw EVadDBError(DBErrorText(FRows.lastError()));
-        FRows.finish();
     }
 
 private:
     QSqlDatabase FSide;
     TRowDigest FDigest;
-    QSqlQuery FRows;
-    bool FHeld;
+    std::unique_ptr<TStatement> FRows;
 };
 
 // A person's deep digest on one side (the other set's or the records'): the
@@ -691,13 +733,11 @@ private:
 // have the same deep digest.
 class TDeepDigest {
 public:
-    TDeepDigest(const QSqlDatabase &Side, const QSqlDatabase &Src, const QSqlDatabase &Dst)
-        : FSide(Side), FPhoto(Side)
+    TDeepDigest(const QSqlDatabase &Side, const QSqlDatabase &Src, const QSqlDatabase &Dst) : FSide(Side)
     {
-        const TPhotoSQL photo = photoSQL(exportColumns(Side, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
-                                         !exportColumns(Side, QStringLiteral("BirAttach")).isEmpty());
-        preparedQuery(FPhoto,
-                      QStringLiteral("SELECT %1,%2,%3 FROM Bir WHERE iKey=?;").arg(photo.Length, photo.Table, photo.Row));
+        const TPhotoSQL photo = photoSQL(Side);
+        FPhoto = std::make_unique<TStatement>(
+            Side, QStringLiteral("SELECT %1,%2,%3 FROM Bir WHERE iKey=?;").arg(photo.Length, photo.Table, photo.Row));
         const QString bir = QStringLiteral("iBirKey");
         const auto held = [&Side](const QString &Table) { return !exportColumns(Side, Table).isEmpty(); };
         // The photo kept beside the row aside: it goes with the row.
@@ -739,13 +779,14 @@ public:
 private:
     quint64 photo(qint64 Person)
     {
-        FPhoto.addBindValue(Person);
-        if (!FPhoto.exec() || !FPhoto.next())
-            throw EVadDBError(DBErrorText(FPhoto.lastError()));
-        const bool none = FPhoto.value(0).isNull();
-        const QString table = FPhoto.value(1).toString();
-        const qint64 row = FPhoto.value(2).toLongLong();
-        FPhoto.finish();
+        FPhoto->Reset();
+        FPhoto->Bind(Person);
+        if (!FPhoto->Step())
+            throw EVadDBError(QStringLiteral("no person ") + QString::number(Person));
+        const bool none = FPhoto->IsNull(0);
+        const QString table = FPhoto->Text(1);
+        const qint64 row = FPhoto->Int(2);
+        FPhoto->Reset();
         if (none)
             return 0;
         // A value neither blob nor text (a file from elsewhere) is left to the compare.
@@ -754,66 +795,65 @@ private:
     }
 
     QSqlDatabase FSide;
-    QSqlQuery FPhoto;
+    std::unique_ptr<TStatement> FPhoto;
     // The person's attachments, then each kind of sub-record and their attachments.
     std::vector<std::unique_ptr<TRowsDigest>> FTables;
 };
 
 // Whether a person of the other set and one of the records are the same:
 // every field of Columns the same (the comparison as SQLite makes it, under
-// the records' column types), the same photo or none, and the same records
-// below the row (TRecordsThere). A photo up to the picture bound is
-// compared in SQL, a larger one a megabyte at a time.
+// the records' column types), the same photo (type and bytes) or none, and
+// the same records below the row (TRecordsThere). A photo up to the picture
+// bound is compared in SQL, a larger one a megabyte at a time.
 class TSamePerson {
 public:
     TSamePerson(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
-        : FSrc(Src), FDst(Dst), FRead(Src), FPair(Dst), FPairBytes(Dst), FWhere(Src), FWhereThere(Dst),
-          FRecords(Src, Dst)
+        : FSrc(Src), FDst(Dst), FRecords(Src, Dst), FColumns(int(Columns.size()))
     {
-        const QStringList srcCols = exportColumns(Src, QStringLiteral("Bir"));
-        const TPhotoSQL src = photoSQL(srcCols.contains(QLatin1String("bPhoto")),
-                                       !exportColumns(Src, QStringLiteral("BirAttach")).isEmpty());
-        const TPhotoSQL dst = photoSQL(true, true);
+        const TPhotoSQL src = photoSQL(Src), dst = photoSQL(true, true);
         QStringList reads, tests{QStringLiteral("iKey=?")};
         for (const QString &c : Columns) {
             reads << exportQuoted(c);
             tests << exportQuoted(c) + QStringLiteral(" IS ?");
         }
-        reads << src.Length << QStringLiteral("CASE WHEN (%1)<=%2 THEN %3 END").arg(src.Length).arg(PictureMaxBytes).arg(src.Bytes);
-        tests << QStringLiteral("(%1) IS ?").arg(dst.Length);
-        preparedQuery(FRead, QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
+        reads << src.Length << src.Type
+              << QStringLiteral("CASE WHEN (%1)<=%2 THEN %3 END").arg(src.Length).arg(PictureMaxBytes).arg(src.Bytes);
+        tests << QStringLiteral("(%1) IS ?").arg(dst.Length) << QStringLiteral("(%1) IS ?").arg(dst.Type);
+        FRead = std::make_unique<TStatement>(Src,
+                                             QStringLiteral("SELECT %1 FROM Bir WHERE iKey=?;").arg(reads.join(u',')));
         const QString pair = QStringLiteral("SELECT 1 FROM Bir WHERE %1").arg(tests.join(QStringLiteral(" AND ")));
-        preparedQuery(FPair, pair + u';');
-        preparedQuery(FPairBytes, pair + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
-        preparedQuery(FWhere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(src.Table, src.Row));
-        preparedQuery(FWhereThere, QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;").arg(dst.Table, dst.Row));
-        FColumns = int(Columns.size());
+        FPair = std::make_unique<TStatement>(Dst, pair + u';');
+        FPairBytes = std::make_unique<TStatement>(Dst, pair + QStringLiteral(" AND (%1)=?;").arg(dst.Bytes));
+        const QString where = QStringLiteral("SELECT %1,%2 FROM Bir WHERE iKey=?;");
+        FWhere = std::make_unique<TStatement>(Src, where.arg(src.Table, src.Row));
+        FWhereThere = std::make_unique<TStatement>(Dst, where.arg(dst.Table, dst.Row));
     }
 
     // Person Key of the other set and person There of the records.
     bool Same(qint64 Key, qint64 There)
     {
-        FRead.addBindValue(Key);
-        if (!FRead.exec() || !FRead.next())
-            throw EVadDBError(DBErrorText(FRead.lastError()));
-        const QVariant length = FRead.value(FColumns), bytes = FRead.value(FColumns + 1);
-        const bool large = !length.isNull() && length.toLongLong() > PictureMaxBytes;
-        QSqlQuery &pair = !length.isNull() && !large ? FPairBytes : FPair;
-        pair.addBindValue(There);
-        for (int i = 0; i <= FColumns; ++i)
-            pair.addBindValue(FRead.value(i));
-        FRead.finish();
-        if (&pair == &FPairBytes)
-            pair.addBindValue(bytes);
-        if (!pair.exec())
-            throw EVadDBError(DBErrorText(pair.lastError()));
-        const bool row = pair.next();
-        pair.finish();
+        FRead->Reset();
+        FRead->Bind(Key);
+        if (!FRead->Step())
+            throw EVadDBError(QStringLiteral("no person ") + QString::number(Key));
+        const bool none = FRead->IsNull(FColumns);
+        const bool large = !none && FRead->Int(FColumns) > PictureMaxBytes;
+        TStatement &pair = !none && !large ? *FPairBytes : *FPair;
+        pair.Reset();
+        pair.Bind(There);
+        // The fields, the photo's length and type, and its bytes up to the bound.
+        for (int i = 0; i < FColumns + 2; ++i)
+            pair.Bind(*FRead, i);
+        if (&pair == FPairBytes.get())
+            pair.Bind(*FRead, FColumns + 2);
+        const bool row = pair.Step();
+        pair.Reset();
+        FRead->Reset();
         if (!row)
             return false;
         if (large) {
-            const auto [table, at] = where(FWhere, Key);
-            const auto [tableThere, atThere] = where(FWhereThere, There);
+            const auto [table, at] = where(*FWhere, Key);
+            const auto [tableThere, atThere] = where(*FWhereThere, There);
             if (!sameBlobs(FSrc, table, photoColumn(table), at, FDst, tableThere, photoColumn(tableThere), atThere))
                 return false;
         }
@@ -821,18 +861,19 @@ public:
     }
 
 private:
-    static std::pair<QString, qint64> where(QSqlQuery &Q, qint64 Key)
+    static std::pair<QString, qint64> where(TStatement &Q, qint64 Key)
     {
-        Q.addBindValue(Key);
-        if (!Q.exec() || !Q.next())
-            throw EVadDBError(DBErrorText(Q.lastError()));
-        std::pair<QString, qint64> at{Q.value(0).toString(), Q.value(1).toLongLong()};
-        Q.finish();
+        Q.Reset();
+        Q.Bind(Key);
+        if (!Q.Step())
+            throw EVadDBError(QStringLiteral("no person ") + QString::number(Key));
+        std::pair<QString, qint64> at{Q.Text(0), Q.Int(1)};
+        Q.Reset();
         return at;
     }
 
     QSqlDatabase FSrc, FDst;
-    QSqlQuery FRead, FPair, FPairBytes, FWhere, FWhereThere;
+    std::unique_ptr<TStatement> FRead, FPair, FPairBytes, FWhere, FWhereThere;
     TRecordsThere FRecords;
     int FColumns = 0;
 };
@@ -842,29 +883,22 @@ private:
 // stands for one equal person of the other set at most, so that the other
 // set adds a person as often as it holds them more often. A person is
 // looked up by its row's digest (the fields of Columns and the photo's
-// length), then among the records' persons of that row digest by the deep
-// one (TDeepDigest), read only for rows the other set's persons meet; the
-// exact compare (TSamePerson) judges only equal digests.
+// length and type), then among the records' persons of that row digest by
+// the deep one (TDeepDigest), read only for rows the other set's persons
+// meet; the exact compare (TSamePerson) judges only equal digests.
 class TPersonsThere {
 public:
     TPersonsThere(const QSqlDatabase &Src, const QSqlDatabase &Dst, const QStringList &Columns)
         : FSame(Src, Dst, Columns), FDeepHere(Src, Src, Dst), FDeepThere(Dst, Src, Dst),
-          FRowHere(Dst, QStringLiteral("Bir"), Columns,
-                   {photoSQL(exportColumns(Src, QStringLiteral("Bir")).contains(QLatin1String("bPhoto")),
-                             !exportColumns(Src, QStringLiteral("BirAttach")).isEmpty())
-                        .Length})
+          FRowHere(Dst, QStringLiteral("Bir"), Columns, {photoSQL(Src).Length, photoSQL(Src).Type})
     {
-        const TRowDigest there(Dst, QStringLiteral("Bir"), Columns, {BirPhotoLengthSQL()});
-        QSqlQuery q(Dst);
-        preparedQuery(q, QStringLiteral("SELECT iKey,%1 FROM Bir;").arg(there.Reads()));
-        if (!q.exec())
-            throw EVadDBError(DBErrorText(q.lastError()));
-        while (q.next()) {
-            const qint64 key = q.value(0).toLongLong();
+        const TPhotoSQL photo = photoSQL(true, true);
+        const TRowDigest there(Dst, QStringLiteral("Bir"), Columns, {photo.Length, photo.Type});
+        TStatement q(Dst, QStringLiteral("SELECT iKey,%1 FROM Bir;").arg(there.Reads()));
+        while (q.Step()) {
+            const qint64 key = q.Int(0);
             FThere[there.Of(Dst, q, 1, key)].Keys.push_back(key);
         }
-        if (q.lastError().isValid())
-            throw EVadDBError(DBErrorText(q.lastError()));
     }
     // What the other set's person select reads for the row digest.
     const QString &RowDigestReads() const { return FRowHere.Reads(); }
@@ -1175,11 +1209,8 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                 marks << (blobs.contains(c) ? QStringLiteral("CASE WHEN ? IS NULL THEN ? ELSE zeroblob(?) END")
                                             : QStringLiteral("?"));
             }
-            QSqlQuery ins(dst);
-            const QString insSql =
-                QStringLiteral("INSERT INTO Bir (%1) VALUES (%2);").arg(names.join(u','), marks.join(u','));
-            if (!ins.prepare(insSql))
-                throw EVadDBError(DBErrorText(ins.lastError()));
+            TStatement ins(dst,
+                           QStringLiteral("INSERT INTO Bir (%1) VALUES (%2);").arg(names.join(u','), marks.join(u',')));
 
             // The thumbnail is no field of its own: it follows the photo, made
             // by each copy of the program when it gets to it. The records are
@@ -1217,62 +1248,63 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                 reads << QStringLiteral("CASE WHEN %1 IS NULL THEN %2 END").arg(ChunkedBlobLengthSQL(q), q)
                       << BlobLengthSQL(q);
             }
-            QSqlQuery people(src);
-            people.setForwardOnly(true);
             int total = 0, done = 0;
-            if (!people.exec(QStringLiteral("SELECT count(*) FROM Bir;")) || !people.next())
-                throw EVadDBError(DBErrorText(people.lastError()));
-            total = people.value(0).toInt();
-            people.finish();
+            {
+                TStatement counted(src, QStringLiteral("SELECT count(*) FROM Bir;"));
+                counted.Step();
+                total = int(counted.Int(0));
+            }
             if (Progress)
                 Progress(0, total);
-            const QString select = QStringLiteral("SELECT iKey,%1,%2,%3 FROM Bir ORDER BY iKey;")
+            TStatement people(src, QStringLiteral("SELECT iKey,%1,%2,%3 FROM Bir ORDER BY iKey;")
                                        .arg(there ? there->RowDigestReads() : QStringLiteral("0"),
-                                            chunked.join(QStringLiteral(" OR ")), reads.join(u','));
-            if (!people.exec(select))
-                throw EVadDBError(DBErrorText(people.lastError()));
-            while (people.next()) {
+                                            chunked.join(QStringLiteral(" OR ")), reads.join(u',')));
+            while (people.Step()) {
                 // The time limit bounds each person: an import that goes on
                 // making progress is never refused for its size.
                 ex.SetDeadline(QDeadlineTimer(TimeLimitMs));
-                const qint64 oldKey = people.value(0).toLongLong();
-                if (there && there->Has(oldKey, quint64(people.value(1).toLongLong()))) {
+                const qint64 oldKey = people.Int(0);
+                if (there && there->Has(oldKey, quint64(people.Int(1)))) {
                     ++present;
                     if (Progress)
                         Progress(++done, total);
                     continue;
                 }
-                const bool big = people.value(2).toBool();
+                const bool big = people.Int(2) != 0;
                 QStringList later; // the blobs that follow in chunks
                 bool photoBeside = false;
-                const QVariant noLength(QMetaType(QMetaType::LongLong));
-                ins.addBindValue(Group);
+                ins.Reset();
+                ins.Bind(Group);
                 int at = 3;
                 for (const QString &c : cols) {
-                    const QVariant v = people.value(at++);
                     if (!blobs.contains(c)) {
-                        ins.addBindValue(v);
+                        ins.Bind(people, at++);
                         continue;
                     }
-                    const QVariant length = people.value(at++);
-                    const bool zeros = big && !length.isNull() && length.toLongLong() > 0;
-                    if (zeros && c == QLatin1String("bPhoto") && length.toLongLong() > PictureMaxBytes) {
+                    const int value = at, length = at + 1;
+                    at += 2;
+                    const bool zeros = big && !people.IsNull(length) && people.Int(length) > 0;
+                    if (zeros && c == QLatin1String("bPhoto") && people.Int(length) > PictureMaxBytes) {
                         // A photo past the bound goes beside the row (DBBir.h), not into it.
                         photoBeside = true;
-                        ins.addBindValue(noLength);
-                        ins.addBindValue(QByteArray(""));
-                        ins.addBindValue(noLength);
+                        ins.BindNull();
+                        ins.BindEmptyBlob();
+                        ins.BindNull();
                         continue;
                     }
-                    if (zeros)
+                    if (zeros) {
                         later << c;
-                    ins.addBindValue(zeros ? length : noLength);
-                    ins.addBindValue(zeros ? QVariant() : v);
-                    ins.addBindValue(zeros ? length : noLength);
+                        ins.Bind(people, length);
+                        ins.BindNull();
+                        ins.Bind(people, length);
+                    } else {
+                        ins.BindNull();
+                        ins.Bind(people, value);
+                        ins.BindNull();
+                    }
                 }
-                if (!ins.exec())
-                    throw EVadDBError(DBErrorText(ins.lastError()));
-                const qint64 newKey = ins.lastInsertId().toLongLong();
+                ins.Step();
+                const qint64 newKey = ins.LastKey();
                 QString error;
                 const QString bir = QStringLiteral("Bir");
                 for (const QString &c : later)
@@ -1289,9 +1321,6 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
                 if (Progress)
                     Progress(++done, total);
             }
-            if (people.lastError().isValid())
-                throw EVadDBError(DBErrorText(people.lastError()));
-            people.finish();
             if (!dst.commit())
                 throw EVadDBError(DBErrorText(dst.lastError()));
         } catch (const std::exception &e) {
@@ -1307,3 +1336,4 @@ int BirImport(TVadDB &DB, const TImportStaging &Staged, int Group, QString &Erro
         *Present = present;
     return count;
 }
+

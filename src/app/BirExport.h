@@ -89,8 +89,9 @@ private:
 
 // Copies the people of the staged exchange database into group Group of the
 // record database, with new keys for them, their attachments, sub-records
-// and the sub-records' attachments; columns the record database lacks are
-// dropped. The exchange file is read as an outside database
+// and the sub-records' attachments, each value as SQLite keeps it (an empty
+// blob stays one, a text keeps its bytes, UTF-8 or not); columns the record
+// database lacks are dropped. The exchange file is read as an outside database
 // (CheckBackupDatabase); its tables of records get an index on their
 // parent column where they have none.
 // Less free space in the documents folder than the exchange file's size
@@ -106,12 +107,13 @@ private:
 // compared wherever it is kept, and whose attachments, sub-records and the
 // sub-records' attachments are the same rows as that one's (every column
 // but the keys, each row as often); a person with any other record there is
-// added with all of them. Persons count as multisets: each person of the
-// records as they were stands for one equal person of the other set, so a
-// person the other set holds more often than the records is added as often
-// as the difference. Present, when given, is the number of persons so left
-// out. An exchange archive's persons are all added, as often as it is
-// imported.
+// added with all of them. Values compare by type and bytes as the records'
+// columns take them (a number an older file keeps as text is that number).
+// Persons count as multisets: each person of the records as they were
+// stands for one equal person of the other set, so a person the other set
+// holds more often than the records is added as often as the difference.
+// Present, when given, is the number of persons so left out. An exchange
+// archive's persons are all added, as often as it is imported.
 // The check gets TimeLimitMs, and so does each person after it: an import
 // that goes on making progress is never stopped for its size. Progress,
 // when given, is told the persons done of all the file holds, before the

@@ -12,7 +12,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
-#include <QtSql/QSqlError>
 
 #include <sqlite3.h>
 
@@ -68,6 +67,11 @@ QString BlobLengthSQL(const QString &Column)
     return QStringLiteral("CASE WHEN typeof(%1)='blob' THEN length(%1) END").arg(Column);
 }
 
+QString ByteLengthSQL(const QString &Column)
+{
+    return QStringLiteral("CASE WHEN typeof(%1)='text' THEN length(CAST(%1 AS BLOB)) ELSE length(%1) END").arg(Column);
+}
+
 bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, qint64 SrcRow, const QSqlDatabase &Dst,
                       const QString &DstTable, qint64 DstRow, const QString &Column, QString &Error)
 {
@@ -84,8 +88,7 @@ bool CopyBlobInChunks(const QSqlDatabase &Src, const QString &SrcTable, const QS
         return false;
     }
     const auto failed = [&Error](sqlite3 *Db, int Code) {
-        Error = DBErrorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(Db)), QSqlError::StatementError,
-                                      QString::number(Code)));
+        Error = SQLiteErrorText(Db, Code);
         return false;
     };
     sqlite3_blob *from = nullptr, *to = nullptr;

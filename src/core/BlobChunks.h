@@ -14,6 +14,9 @@ class QSqlDatabase;
 QString ChunkedBlobLengthSQL(const QString &Column);
 // The SQL of column Column's length when its value is a blob, else NULL.
 QString BlobLengthSQL(const QString &Column);
+// The SQL of column Column's length in bytes, a text's too (length() counts
+// a text's characters); reads no byte of a blob.
+QString ByteLengthSQL(const QString &Column);
 
 // Copies the blob in Column of row SrcRow of SrcTable (connection Src) into
 // row DstRow of DstTable (connection Dst), where it must already be a blob

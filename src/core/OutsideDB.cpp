@@ -285,6 +285,12 @@ sqlite3 *SQLiteHandle(const QSqlDatabase &Db)
                                                                  : nullptr;
 }
 
+QString SQLiteErrorText(sqlite3 *Db, int Code)
+{
+    return DBErrorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(Db)), QSqlError::StatementError,
+                                 QString::number(Code)));
+}
+
 TOutsideDB::TOutsideDB(const QString &BaseName) : FConn(BaseName) {}
 
 QSqlDatabase TOutsideDB::Database() const { return FConn.Database(); }

@@ -17,6 +17,9 @@ struct sqlite3;
 
 // The SQLite connection under an open QSQLITE connection; null for another driver.
 sqlite3 *SQLiteHandle(const QSqlDatabase &Db);
+// SQLite's error Code on connection Db as DBErrorText words it: a full disk
+// and a file that takes no writes in the interface's words.
+QString SQLiteErrorText(sqlite3 *Db, int Code);
 
 // What the file must be: the record database or the word base.
 enum class TOutsideKind { Records, WordBase };

@@ -267,4 +267,24 @@ inline QByteArray withDeclaredSize(QByteArray Zip, const QString &Name, quint32 
     return Zip;
 }
 
+// Statements adding person Name in group 2 with values as SQLite keeps them
+// that a copy through Qt's variants would change: a memo whose bytes are no
+// UTF-8, a photo and an attachment kept as text whose bytes are no UTF-8, an
+// empty attachment (X''), and a divination with a memo and an empty card of
+// the same kinds.
+inline QStringList unevenPersonSQL(const QString &Name)
+{
+    const QString person = QStringLiteral("(SELECT max(iKey) FROM Bir)");
+    return {QStringLiteral("INSERT INTO Bir (tName, iGroup, tMemo, bPhoto, iAttachCount, iDivinCount) VALUES ('%1', 2, "
+                           "CAST(x'E5A4A9FF41C0AF' AS TEXT), CAST(x'FFD8FFE000104A4649460001FF80FFD9' AS TEXT), 2, 1)")
+                .arg(Name),
+            QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (%1, 'empty', 'e.txt', x'')")
+                .arg(person),
+            QStringLiteral("INSERT INTO BirAttach (iBirKey, tItem, tFileName, bAttach) VALUES (%1, 'scan', 's.jpg', "
+                           "CAST(x'FFD8FF00FE8080FFD9' AS TEXT))")
+                .arg(person),
+            QStringLiteral("INSERT INTO BirDivin (iBirKey, tItem, tMemo) VALUES (%1, 'd', CAST(x'C3' AS TEXT))").arg(person),
+            QStringLiteral("INSERT INTO BirDivinAttach (iDivinKey, tItem, bAttach) VALUES (last_insert_rowid(), 'card', x'')")};
+}
+
 } // namespace backuptest

@@ -338,15 +338,31 @@ TEST_F(AppBirExport, TheOtherSetAddsOnlyThePersonsNotThereAlready)
              sql(Db, QStringLiteral("UPDATE Bir SET iSex='2' WHERE tName='Alice'"));
          },
          1, 4},
-        {"bytes there that are no UTF-8, read as the records keep them",
+        {"the same bytes that are no UTF-8 in a note in both",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tNote=CAST(x'41FF42' AS TEXT) WHERE tName='Alice'")); },
+         none, 0, 0},
+        {"bytes there that are no UTF-8 where the records keep what Qt made of them",
          [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tNote=char(65, 65533, 66) WHERE tName='Alice'")); },
          [&](const QSqlDatabase &Db) {
              sql(Db, QStringLiteral("UPDATE Bir SET tNote=CAST(x'41FF42' AS TEXT) WHERE tName='Alice'"));
          },
-         0, 0},
-        {"an empty attachment there where the records keep none, as an import leaves it",
+         1, 4},
+        {"an empty attachment there where the records keep none",
          none, [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirAttach SET bAttach=x'' WHERE tItem='photo c'")); },
-         0, 0},
+         1, 5},
+        {"an empty attachment in both",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE BirAttach SET bAttach=x'' WHERE tItem='photo c'")); },
+         none, 0, 0},
+        {"a photo's bytes kept as text there and as a blob here",
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=x'0A0B0C' WHERE tName='Bob'")); },
+         [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET bPhoto=CAST(bPhoto AS TEXT) WHERE tName='Bob'")); },
+         1, 0},
+        {"an attachment of a divination kept as text there",
+         none,
+         [&](const QSqlDatabase &Db) {
+             sql(Db, QStringLiteral("UPDATE BirDivinAttach SET bAttach=CAST(bAttach AS TEXT) WHERE tItem='da1'"));
+         },
+         1, 4},
         {"a number there where the records keep its text",
          [&](const QSqlDatabase &Db) { sql(Db, QStringLiteral("UPDATE Bir SET tTag='7' WHERE tName='Alice'")); },
          [&](const QSqlDatabase &Db) {
@@ -610,6 +626,78 @@ TEST_F(AppBirExport, ImportedPeopleEqualTheExportedOnes)
         EXPECT_EQ(content(fresh[i].toLongLong()), before[i]);
     }
     EXPECT_TRUE(before[1].first().contains(QString::fromLatin1(photo.toHex().toUpper())));
+}
+
+// One records file as both sets, holding a person whose values a copy through
+// Qt would change (BackupTestUtil's uneven person): two imports add nothing.
+// Brought into empty records, the person is byte for byte the other set's:
+// every column of every row of every table below, keys aside, of the same
+// type and bytes.
+TEST_F(AppBirExport, AnUnevenPersonIsByteForByteTheOtherSets)
+{
+    QSqlDatabase here = soft->VadDB->VadBirDB->Database();
+    // Each table's rows in key order, each column but the keys and the
+    // group (the import's choice) as typeof:hex.
+    const auto content = [](const QSqlDatabase &Db) {
+        QStringList out;
+        for (const TVadBirTable &t : VadBirTables()) {
+            const QString table = QLatin1String(t.Name);
+            if (table != QLatin1String("Bir") && !table.startsWith(QLatin1String("Bir")))
+                continue;
+            if (table == QLatin1String("BirLink"))
+                continue;
+            QStringList cols;
+            for (const QString &c : column(Db, QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table)))
+                if (!QStringList{QStringLiteral("iKey"), QLatin1String(t.KeyColumn), QStringLiteral("iBirKey"),
+                                 QStringLiteral("iGroup")}
+                         .contains(c))
+                    cols << QStringLiteral("typeof(%1)||':'||hex(%1)").arg(c);
+            out << table + u'=' +
+                       column(Db, QStringLiteral("SELECT %1 FROM %2 ORDER BY iKey").arg(cols.join(QStringLiteral("||','||")), table))
+                           .join(u'|');
+        }
+        return out;
+    };
+    const auto emptied = [&] {
+        for (const TVadBirTable &t : VadBirTables())
+            insert(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t.Name)));
+    };
+    const QString otherDir = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(otherDir));
+    for (const QString &s : backuptest::unevenPersonSQL(QStringLiteral("Uneven")))
+        insert(s);
+    insert(QStringLiteral("VACUUM INTO '%1/VadBir.sqlite'").arg(otherDir));
+    QStringList source;
+    {
+        TSQLDB conn(QStringLiteral("OtherSet"));
+        QSqlDatabase theirs = conn.Database();
+        theirs.setDatabaseName(otherDir + QStringLiteral("/VadBir.sqlite"));
+        ASSERT_TRUE(theirs.open());
+        source = content(theirs);
+        theirs.close();
+    }
+    ASSERT_TRUE(source.join(QString()).contains(QLatin1String("text:FFD8FFE0"))) << "no photo kept as text";
+
+    const int persons = local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt();
+    for (const char *round : {"first import", "second import"}) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+        ASSERT_TRUE(s);
+        int present = -1;
+        EXPECT_EQ(BirImport(*soft->VadDB, *s, 2, error, OutsideDBTimeLimitMs, &present), 0) << error.toStdString();
+        EXPECT_EQ(present, persons);
+        EXPECT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM Bir")).value(0).toInt(), persons);
+    }
+
+    emptied();
+    ASSERT_EQ(local(QStringLiteral("SELECT COUNT(*) FROM BirAttach")), QStringList{QStringLiteral("0")});
+    std::unique_ptr<TImportStaging> s = stagedOther(otherDir);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(BirImport(*soft->VadDB, *s, 2, error), persons) << error.toStdString();
+    const QStringList copy = content(here);
+    ASSERT_EQ(copy.size(), source.size());
+    for (qsizetype i = 0; i < source.size(); ++i)
+        EXPECT_EQ(copy[i].toStdString(), source[i].toStdString());
 }
 
 // Persons whose photo or thumbnail is past the byte bound, as an archive may

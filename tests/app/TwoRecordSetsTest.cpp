@@ -429,6 +429,42 @@ TEST_F(AppTwoRecordSets, ASecondImportOfTheOtherSetAddsNone)
     f->Close();
 }
 
+// The records in use copied as the other set, holding a person whose values
+// a copy through Qt would change (an empty attachment, a photo and an
+// attachment kept as text, memos that are no UTF-8): imported by keys from
+// the records screen, twice, the import adds none and says that every person
+// stood there already.
+TEST_F(AppTwoRecordSets, OneFileAsBothSetsAddsNoneTwice)
+{
+    for (const QString &step : unevenPersonSQL(QStringLiteral("Uneven")))
+        exec(step);
+    const QString other = otherDocs + QStringLiteral("VadBir.sqlite");
+    soft->VadDB->CloseDB();
+    ASSERT_TRUE(QFile::remove(other));
+    ASSERT_TRUE(QFile::copy(DocPath + QStringLiteral("VadBir.sqlite"), other));
+    soft->VadDB->OpenDB();
+    const int persons = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    const QString item = VadFormat(Translate(QStringLiteral("OtherRecordsItem")), {shown(other)});
+
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    auto f = recordsScreen();
+    for (const char *round : {"first import", "second import"}) {
+        SCOPED_TRACE(round);
+        QString asked;
+        ASSERT_NO_FATAL_FAILURE(importByKeys(*f, asked, item));
+        ASSERT_TRUE(testutil::waitFor([&f] { return f->MessageBoxFrame && f->MessageBoxFrame->isVisible(); }))
+            << "the import says nothing";
+        EXPECT_EQ(f->MessageBoxFrame->CaptionLabel->text(),
+                  VadFormat(Translate(QStringLiteral("ImportDoneOther")), {0, persons}));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), persons);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&f] { return !f->MessageBoxFrame->isVisible(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+    }
+    f->Close();
+}
+
 // A long import of the other set, by keys from the records screen: while it
 // runs, the window paints its progress, the persons done of all the other
 // set's, and takes nothing the user presses meanwhile (Escape again and
