@@ -65,13 +65,21 @@ QString exportQuoted(const QString &Name)
     return u'"' + q + u'"';
 }
 
-// The column names of a table as the database declares them.
+// The column names of a table as the database declares them; none where
+// it has no such table. A schema that cannot be read (a side file of the
+// records swapped meanwhile) is an error, not a missing table: else rows
+// would be left out unsaid.
 QStringList exportColumns(const QSqlDatabase &Db, const QString &Table)
 {
+    QSqlQuery q(Db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1);").arg(exportQuoted(Table))))
+        throw EVadDBError(DBErrorText(q.lastError()));
     QStringList cols;
-    const QSqlRecord rec = Db.record(Table);
-    for (int i = 0; i < rec.count(); ++i)
-        cols << rec.fieldName(i);
+    while (q.next())
+        cols << q.value(1).toString();
+    if (q.lastError().isValid())
+        throw EVadDBError(DBErrorText(q.lastError()));
     return cols;
 }
 
