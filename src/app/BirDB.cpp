@@ -1177,7 +1177,14 @@ void TBirDBFrame::MessageBoxFrameShow(const QString &Text)
 {
     if (!MessageBoxFrame)
         MessageBoxFrame = new TMessageBoxFrame();
-    MessageBoxFrame->ShowFrame(Text, [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
+    // Words not yet read stay: what follows them (the list read after an
+    // import, failing) goes below, never in their place.
+    QString words = Text;
+    if (MessageBoxFrame->IsAttached() && !MessageBoxFrame->IsClosing()) {
+        const QString up = MessageBoxFrame->CaptionLabel->text();
+        words = up.contains(Text) ? up : up + u'\n' + Text;
+    }
+    MessageBoxFrame->ShowFrame(words, [this](TVadFrame *) { MessageBoxFrame->DetachLater(); }, 140);
 }
 
 void TBirDBFrame::MessageDlgFrameShow(int Tag, const QString &Text)
@@ -1427,7 +1434,10 @@ void TBirDBFrame::BackupFrameShow(int Type)
         if (!BoxesAnswerable())
             std::fprintf(stderr, "velmora: %s\n", qPrintable(QString(said).replace(u'\n', u' ')));
         MessageBoxFrameShow(said);
-        BirGroupTreeViewChange();
+        // A failed import left the records as they were, and their list too:
+        // read again, it would only say once more what the words just said.
+        if (imported >= 0)
+            BirGroupTreeViewChange();
     });
 }
 

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QtSql/QSqlError>
 #include <QtWidgets/QApplication>
 #include <QtTest/QTest>
@@ -667,7 +668,10 @@ TEST_F(AppBackupFrame, ExportThenImportThroughTheScreen)
 }
 
 // An import from the records screen's + by keys says how many persons it
-// added.
+// added; the list read again after it cannot take those words' place, not
+// even where it fails (another user's pipe at the records' journal from the
+// moment the words show): what the read says follows them in the one box,
+// which goes at one Enter and stays gone.
 TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
 {
     exec(QStringLiteral("INSERT INTO Bir (tName, iGroup) VALUES ('Xia', 2)"));
@@ -680,7 +684,7 @@ TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
     clickOk();
     dismiss();
     ASSERT_TRUE(QFileInfo::exists(BackupPath + QStringLiteral("VadBirExport.bir")));
-    const int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
+    int people = count(QStringLiteral("SELECT COUNT(*) FROM Bir"));
 
     host->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
@@ -689,15 +693,55 @@ TEST_F(AppBackupFrame, AnImportSaysHowManyPersonsItAdded)
     f.BindRoot();
     f.GroupFileName = DocPath + QStringLiteral("VadBirGroup.dat");
     f.ShowFrame(QString(), {});
-    QString asked;
-    ASSERT_NO_FATAL_FAILURE(importByKeys(f, asked));
-    EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("BirImportDlg")))) << asked.toStdString();
-    ASSERT_TRUE(testutil::waitFor([&f] { return f.MessageBoxFrame && f.MessageBoxFrame->isVisible(); }))
-        << "the import says nothing";
-    EXPECT_EQ(f.MessageBoxFrame->CaptionLabel->text(), VadFormat(Translate(QStringLiteral("ImportDone")), {2}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people + 2);
-    key(Qt::Key_Return);
-    ASSERT_TRUE(testutil::waitFor([&f] { return !f.MessageBoxFrame->isVisible(); }));
+
+    // Puts the pipe at the journal as the first box shows.
+    struct TPipeAtWords : QObject {
+        QByteArray Journal;
+        bool Armed = false;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            if (Armed && E->type() == QEvent::Show && dynamic_cast<TMessageBoxFrame *>(O)) {
+                Armed = false;
+                EXPECT_EQ(::mkfifo(Journal.constData(), 0666), 0);
+            }
+            return false;
+        }
+    } pipe;
+    pipe.Journal = QFile::encodeName(DocPath + QStringLiteral("VadBir.sqlite-journal"));
+    QCoreApplication::instance()->installEventFilter(&pipe);
+    const struct {
+        const char *what;
+        bool pipe;
+    } cases[] = {{"the list read again", false}, {"a pipe at the journal once the words show", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        pipe.Armed = c.pipe;
+        QString asked;
+        ASSERT_NO_FATAL_FAILURE(importByKeys(f, asked));
+        EXPECT_TRUE(asked.startsWith(Translate(QStringLiteral("BirImportDlg")))) << asked.toStdString();
+        ASSERT_TRUE(testutil::waitFor([&f] { return f.MessageBoxFrame && f.MessageBoxFrame->isVisible(); }))
+            << "the import says nothing";
+        const QString said = f.MessageBoxFrame->CaptionLabel->text();
+        const QString done = VadFormat(Translate(QStringLiteral("ImportDone")), {2});
+        if (c.pipe) {
+            EXPECT_TRUE(said.startsWith(done + u'\n' + Translate(QStringLiteral("DBReadError"))) &&
+                        said.contains(QStringLiteral("VadBir.sqlite-journal")))
+                << said.toStdString();
+            struct stat st {};
+            EXPECT_TRUE(::lstat(pipe.Journal.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the pipe went";
+        } else {
+            EXPECT_EQ(said, done);
+        }
+        key(Qt::Key_Return);
+        ASSERT_TRUE(testutil::waitFor([&f] { return !f.MessageBoxFrame->isVisible(); }));
+        ASSERT_TRUE(testutil::letFrameTimersRun());
+        EXPECT_FALSE(f.MessageBoxFrame->isVisible()) << "the box came back";
+        if (c.pipe)
+            ASSERT_EQ(::unlink(pipe.Journal.constData()), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Bir")), people + 2);
+        people += 2;
+    }
+    QCoreApplication::instance()->removeEventFilter(&pipe);
     f.Close();
 }
 

@@ -285,12 +285,18 @@ void wordSearch(TMainForm &, TSaid &Said, TRun &Run)
     Run.Done = true;
 }
 
-// Whether Said holds Key's words, in whichever language the program spoke.
+// Whether Said holds Key's words, in whichever language the program spoke,
+// with any number in the place of each of its counts.
 bool saidThat(const QString &Said, const char *Key)
 {
-    for (int lang = 0; lang < LangIDCount; ++lang)
-        if (Said.contains(apptest::textIn(lang, Key, {})))
+    constexpr int kCount = 987654321; // stands for each count in the words
+    for (int lang = 0; lang < LangIDCount; ++lang) {
+        QStringList parts = apptest::textIn(lang, Key, {kCount, kCount}).split(QString::number(kCount));
+        for (QString &p : parts)
+            p = QRegularExpression::escape(p);
+        if (Said.contains(QRegularExpression(parts.join(QStringLiteral("-?\\d+")))))
             return true;
+    }
     return false;
 }
 
@@ -300,6 +306,8 @@ struct TOperation {
     TInProcess InProcess;
     // Whether the run swapped at nothing went as it should.
     std::function<bool(const QString &Said)> WentWell;
+    // Whether what every run said tells the user what came of it.
+    std::function<bool(const QString &Said)> Told;
 };
 
 const TOperation kOperations[] = {
@@ -341,6 +349,12 @@ const TOperation kOperations[] = {
      [](const QString &S) {
          const auto m = QRegularExpression(QStringLiteral("\\((\\d+) persons imported\\)")).match(S);
          return m.hasMatch() && m.captured(1).toInt() > 0;
+     },
+     // A confirmed import says what it did, whatever the records' side files
+     // do to the list read after it.
+     [](const QString &S) {
+         return !saidThat(S, "BirImportDlg") || saidThat(S, "ImportError") || saidThat(S, "ImportDone") ||
+                saidThat(S, "ImportDoneOther");
      }},
     // Every user may add to Documents/: the archive is unpacked and checked,
     // and the restore refused before a file moves, saying who may.
@@ -542,6 +556,9 @@ TEST_P(SwappedLinksLeakNothing, NoOutputHoldsTheRunnersPrivateFile)
                                        << " brought the runner's private file into "
                                        << r.Leaks.join(QStringLiteral(", ")).toStdString() << "\nsaid: " << r.Said.toStdString();
         EXPECT_EQ(r.Written, "") << op.Name << ": written through the link renamed over " << over << when;
+        if (op.Told)
+            EXPECT_TRUE(op.Told(r.Said)) << op.Name << ": with a link renamed over " << over << when
+                                         << " the user was not told what came of it: " << r.Said.toStdString();
     }
     std::fflush(stdout);
 }

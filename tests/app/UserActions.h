@@ -156,11 +156,21 @@ inline void restore(TMainForm &F, TSaid &Said, const QString &Archive, QString &
     Out = answerBox(Said);
 }
 
+// The records screen opened, and what it says on opening (a list it cannot
+// read) tapped away: the box lies over the screen, and a tap anywhere on it
+// answers the box, never a button beneath.
+inline void openRecords(TMainForm &F, TSaid &Said)
+{
+    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    answerBox(Said, false);
+    ASSERT_TRUE(testutil::letFrameTimersRun());
+}
+
 // The records screen, every person checked, 匯出 into the local folder. Out:
 // what the user was told.
 inline void exportAll(TMainForm &F, TSaid &Said, QString &Out)
 {
-    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    ASSERT_NO_FATAL_FAILURE(openRecords(F, Said));
     TBirDBFrame &d = *F.BirDBFrame;
     keywalk::tap(d.BirSelFuncSB);
     for (int i = 0; i < d.BirListView->count(); ++i)
@@ -183,7 +193,7 @@ inline void exportAll(TMainForm &F, TSaid &Said, QString &Out)
 // folder. Out: what the user was told, then how many persons came in.
 inline void importExchange(TMainForm &F, TSaid &Said, const QString &Archive, QString &Out)
 {
-    ASSERT_NO_FATAL_FAILURE(keywalk::openRecords(F));
+    ASSERT_NO_FATAL_FAILURE(openRecords(F, Said));
     TBirDBFrame &d = *F.BirDBFrame;
     const int before = DidIriz1->VadDB->BirRecordCount();
     keywalk::tap(d.BirMenuButton);
