@@ -250,20 +250,26 @@ enum TPrivateMount {
 // mount namespace of its own, where Home, a folder of the test's, stands at
 // root's home of the password database (RootsHome), so that nothing lands in
 // the machine's; Base, the test's folder, stays at its path and writable
-// whatever else the child sees; then Then (strace, say) before the program.
+// whatever else the child sees, and so does the build's folder (the program,
+// its data and the probe, under /tmp in a clone built there); then Then
+// (strace, say) before the program.
 inline QStringList inPrivateMounts(const QString &Base, const QString &Home, const QString &RootsHome, int Mounts,
                                    const QStringList &Then = {})
 {
-    QString script = QStringLiteral("set -e; base=$0 home=$1 roots=$2; shift 2; ");
+    const QString build = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    QString script = QStringLiteral("set -e; base=$0 home=$1 roots=$2 build=$3; shift 3; ");
     if (Mounts & PrivateTmp)
-        script += QStringLiteral("mount --bind \"$base\" /mnt; mount -t tmpfs -o mode=1777 private-tmp /tmp; "
-                                 "mkdir -p \"$base\"; mount --bind /mnt \"$base\"; umount /mnt; ");
+        script += QStringLiteral("mount -t tmpfs keep /mnt; mkdir /mnt/base /mnt/build; "
+                                 "mount --bind \"$base\" /mnt/base; mount --bind \"$build\" /mnt/build; "
+                                 "mount -t tmpfs -o mode=1777 private-tmp /tmp; "
+                                 "mkdir -p \"$base\" \"$build\"; mount --bind /mnt/base \"$base\"; "
+                                 "mount --bind /mnt/build \"$build\"; umount /mnt/base /mnt/build /mnt; ");
     script += QStringLiteral("mount --bind \"$base\" \"$base\"; mount --bind \"$home\" \"$roots\"; ");
     if (Mounts & ReadOnlyRoot)
         script += QStringLiteral("mount -o remount,bind,ro /; ");
     script += QStringLiteral("exec \"$@\"");
     return QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("--"), QStringLiteral("sh"),
-                       QStringLiteral("-c"), script, Base, Home, RootsHome} +
+                       QStringLiteral("-c"), script, Base, Home, RootsHome, build} +
            Then;
 }
 
